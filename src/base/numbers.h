@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringView>
+#include <optional>
+
+// Number reading shared by the settings file, paper headers, picture entries
+// and command lines. Decimal separator is always "." whatever the locale.
+
+// Decimal integer with an optional sign; or hexadecimal after "0x"/"0X" when
+// the text is longer than two characters. Anything else (including trailing
+// garbage such as "12abc" and values outside 32 bits) yields std::nullopt.
+std::optional<int> parse_int(QStringView text);
+int read_int(QStringView text, int fallback);
+
+// An integer flag (non-zero is true) or the words "True"/"False".
+std::optional<bool> parse_flag(QStringView text);
+bool read_flag(QStringView text, bool fallback);
+
+// A real number with a full stop as the decimal separator.
+std::optional<double> parse_real(QStringView text);
+
+// "%8.8f" with a full stop: eight decimals, at least eight characters wide.
+QString format_real8(double value);

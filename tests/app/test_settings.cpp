@@ -1,0 +1,234 @@
+#include "comma_text.h"
+#include "date_time.h"
+#include "percent.h"
+#include "picture_entry.h"
+#include "settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void only_snap_set();
+    void integer_values_data();
+    void integer_values();
+    void password_round_trip_data();
+    void password_round_trip();
+    void broken_password_encoding_is_taken_whole();
+    void write_then_read_gives_the_same_settings();
+    void recent_scripts_skip_gaps_and_keep_old_keys();
+    void picture_count_shrinks_and_stale_keys_stay();
+    void last_backup_unreadable_is_zero();
+    void picture_entry_round_trip();
+    void picture_entry_fields_data();
+    void picture_entry_fields();
+
+private:
+    QTemporaryDir dir;
+    ProfileFile file_with(const QByteArray& content);
+};
+
+ProfileFile TestSettings::file_with(const QByteArray& content) {
+    const QString path = dir.filePath(QString("ini%1.ini").arg(QDateTime::currentMSecsSinceEpoch()) +
+                                      QTest::currentDataTag());
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(content);
+    return ProfileFile(path);
+}
+
+void TestSettings::only_snap_set() {
+    const Settings s = read_settings(file_with("[setting]\nsnap=1\n"));
+    QVERIFY(s.snap);
+    Settings expected;
+    expected.snap = true;
+    QCOMPARE(settings_entries(s, {}, {}), settings_entries(expected, {}, {}));
+    QCOMPARE(s.default_font.face, QString("ＭＳ Ｐゴシック"));
+    QCOMPARE(s.ini_online_url, QString("http://localhost:8642/quillomatic2"));
+    QCOMPARE(s.paper_bar_height, 15);
+}
+
+void TestSettings::integer_values_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("hotkey");
+    QTest::newRow("hex") << QByteArray("0x1F") << 31;
+    QTest::newRow("trailing letters") << QByteArray("12abc") << 0;
+    QTest::newRow("decimal") << QByteArray("65") << 65;
+}
+
+void TestSettings::integer_values() {
+    QFETCH(QByteArray, value);
+    QFETCH(int, hotkey);
+    QCOMPARE(read_settings(file_with("[setting]\nhotkey=" + value + "\n")).hotkey, hotkey);
+}
+
+void TestSettings::password_round_trip_data() {
+    QTest::addColumn<QString>("password");
+    QTest::newRow("space and percent") << "my pass%20word";
+    QTest::newRow("non-ASCII") << "pässwörd 日本";
+    QTest::newRow("empty") << "";
+    QTest::newRow("plus") << "a+b";
+}
+
+void TestSettings::password_round_trip() {
+    QFETCH(QString, password);
+    Settings s;
+    s.ini_online_pass = password;
+    const ProfileFile file(dir.filePath("pass.ini"));
+    QCOMPARE(file.write(settings_entries(s, {}, {})), QString());
+    const QString stored = file.read_string("globalsetting", "ini_online_pass");
+    QVERIFY(!stored.contains(u' '));
+    if (!password.isEmpty())
+        QVERIFY(stored != password);
+    QCOMPARE(read_settings(file).ini_online_pass, password);
+}
+
+void TestSettings::broken_password_encoding_is_taken_whole() {
+    // "%4" at the end cannot be decoded: the stored text is unscrambled as is.
+    const QByteArray stored = "%EC%4";
+    const Settings s = read_settings(file_with("[globalsetting]\nini_online_pass=" + stored + "\n"));
+    QCOMPARE(s.ini_online_pass, QString::fromUtf8(scramble_password(stored, 318)));
+    QCOMPARE(decode_password("%CE%CC"), QString::fromUtf8(scramble_password("\xCE\xCC", 318)));
+}
+
+void TestSettings::write_then_read_gives_the_same_settings() {
+    Settings s;
+    s.default_font = {"DejaVu Sans", 11, 255};
+    s.zorder = {"20260101000000000", "20250101000000000"};
+    s.hotkey = 65;
+    s.hotkey_shift = 6;
+    s.hotkey_action = 1;
+    s.snap = true;
+    s.useMultiActive = true;
+    s.scripterror = 3;
+    s.defaultpicturesize = 320;
+    s.default_paperwidth = 210;
+    s.default_paperheight = 99;
+    s.paper_bar_height = 30;
+    s.recent_scripts = {"/home/u/a b.js", "/home/u/c.js"};
+    s.ini_confirmremove = true;
+    s.ini_horizscrollbar = true;
+    s.ini_posnewx = 5;
+    s.ini_posnewy = 6;
+    s.ini_useautosave = true;
+    s.ini_autosave_min = 9;
+    s.ini_usebackup = true;
+    s.last_backup = to_day_count(QDateTime(QDate(2026, 12, 11), QTime(8, 30, 15)));
+    s.ini_dontarrangelockedmemo = true;
+    s.ini_defaultpapercolor = 3;
+    s.ini_pict_usepin = false;
+    s.ini_pict_addframe = true;
+    s.ini_online_url = "http://example.invalid/quillomatic2";
+    s.ini_online_id = "me";
+    s.ini_online_pass = "secret";
+    s.ini_online_proxy = "proxy.local";
+    s.ini_online_proxyport = 8080;
+
+    const ProfileFile file(dir.filePath("full.ini"));
+    QCOMPARE(file.write(settings_entries(s, {"Quillomatic", "a b"}, {})), QString());
+    const Settings read = read_settings(file);
+    QCOMPARE(settings_entries(read, {"Quillomatic", "a b"}, {}),
+             settings_entries(s, {"Quillomatic", "a b"}, {}));
+    QCOMPARE(read_comma_text(file.read_string("setting", "zorder2")),
+             (QStringList{"Quillomatic", "a b"}));
+}
+
+void TestSettings::recent_scripts_skip_gaps_and_keep_old_keys() {
+    const ProfileFile file =
+        file_with("[lastscripts]\nscript0=a.js\nscript2=c.js\nscript9=j.js\n");
+    Settings s = read_settings(file);
+    QCOMPARE(s.recent_scripts, (QStringList{"a.js", "c.js", "j.js"}));
+    s.recent_scripts = {"new.js"};
+    QCOMPARE(file.write(settings_entries(s, {}, {})), QString());
+    QCOMPARE(read_settings(file).recent_scripts, (QStringList{"new.js", "c.js", "j.js"}));
+}
+
+void TestSettings::picture_count_shrinks_and_stale_keys_stay() {
+    const ProfileFile file(dir.filePath("pict.ini"));
+    const Settings s;
+    QCOMPARE(file.write(settings_entries(s, {}, {"e0", "e1", "e2", "e3", "e4"})), QString());
+    QCOMPARE(file.write(settings_entries(s, {}, {"n0", "n1", "n2"})), QString());
+    QCOMPARE(file.read_int("pict", "count", -1), 3);
+    QCOMPARE(file.read_string("pict", "2"), QString("n2"));
+    QCOMPARE(file.read_string("pict", "3"), QString("e3"));
+    QCOMPARE(file.read_string("pict", "4"), QString("e4"));
+}
+
+void TestSettings::last_backup_unreadable_is_zero() {
+    QCOMPARE(read_settings(file_with("[globalsetting]\nlast_backup=31.12.2026 25:99\n")).last_backup,
+             0.0);
+    QCOMPARE(read_settings(file_with("[globalsetting]\nlast_backup=\n")).last_backup, 0.0);
+}
+
+void TestSettings::picture_entry_round_trip() {
+    PictureEntry e;
+    e.left = -20;
+    e.top = 30;
+    e.max_size = 250;
+    e.stay_on_top = true;
+    e.picture_path = "/home/u/My Pictures/a,b.png";
+    e.memo_text = "line 1\r\nline \"2\"\r\n\r\nend";
+    e.font_face = "DejaVu Serif";
+    e.font_size = 14;
+    e.font_color = 255;
+    e.font_style = PictureEntry::bold | PictureEntry::strike_out;
+    e.pin = false;
+    e.pin_color = 3;
+    e.created = 46003.51234567;
+    e.pen_color = 65280;
+    e.frame = true;
+    const QString text = build_picture_entry(e);
+    QCOMPARE(read_comma_text(text).size(), 15);
+    QCOMPARE(read_comma_text(text)[3], QString("-1"));
+    QVERIFY(!text.contains(u'\n'));
+    const auto read = read_picture_entry(text, PictureEntry{});
+    QVERIFY(read);
+    QCOMPARE(build_picture_entry(*read), text);
+}
+
+void TestSettings::picture_entry_fields_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<bool>("pin");
+    QTest::addColumn<int>("font_size");
+    QTest::addColumn<int>("max_size");
+    QTest::addColumn<double>("created");
+    QTest::newRow("four fields: no paper") << "1,2,3,0" << false << "" << true << 12 << 0 << 0.0;
+    QTest::newRow("five fields: constructed values")
+        << "1,2,x,0,/p.png" << true << "" << true << 12 << 200 << 99.0;
+    QTest::newRow("memo with \\n")
+        << "1,2,3,0,/p.png,a\\nb" << true << "a\r\nb" << true << 12 << 3 << 99.0;
+    QTest::newRow("negative font size")
+        << "1,2,3,0,p,m,Face,-16,0" << true << "m" << false << 16 << 3 << 99.0;
+    QTest::newRow("True word for pin")
+        << "1,2,3,0,p,m,Face,9,True,0,0,0,123.5" << true << "m" << true << 9 << 3 << 123.5;
+}
+
+void TestSettings::picture_entry_fields() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(QString, memo);
+    QFETCH(bool, pin);
+    QFETCH(int, font_size);
+    QFETCH(int, max_size);
+    QFETCH(double, created);
+    PictureEntry constructed;
+    constructed.created = 99.0;
+    const auto e = read_picture_entry(text, constructed);
+    QCOMPARE(e.has_value(), valid);
+    if (!valid)
+        return;
+    QCOMPARE(e->memo_text, memo);
+    QCOMPARE(e->pin, pin);
+    QCOMPARE(e->font_size, font_size);
+    QCOMPARE(e->max_size, max_size);
+    QCOMPARE(e->created, created);
+    QCOMPARE(e->frame, false);
+    QCOMPARE(e->pen_color, 0);
+}
+
+QTEST_APPLESS_MAIN(TestSettings)
+#include "test_settings.moc"

@@ -1,0 +1,128 @@
+#include "profile_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestProfileFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void lookup_data();
+    void lookup();
+    void assign_data();
+    void assign();
+    void missing_file_reads_defaults_and_first_write_creates_it();
+    void write_keeps_foreign_edits();
+    void unwritable_folder_names_the_file();
+};
+
+namespace {
+
+const QStringList sample = {
+    "; comment",
+    "[Setting]",
+    "Snap = 1",
+    "zorder=a,b",
+    "",
+    "[globalsetting]",
+    "ini_online_id=me",
+    "empty=",
+};
+
+} // namespace
+
+void TestProfileFile::lookup_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("case-insensitive names") << "setting" << "SNAP" << "1" << true;
+    QTest::newRow("plain") << "setting" << "zorder" << "a,b" << true;
+    QTest::newRow("other section") << "globalsetting" << "ini_online_id" << "me" << true;
+    QTest::newRow("empty value is found") << "globalsetting" << "empty" << "" << true;
+    QTest::newRow("key of another section") << "setting" << "ini_online_id" << "" << false;
+    QTest::newRow("missing section") << "pict" << "count" << "" << false;
+}
+
+void TestProfileFile::lookup() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, found);
+    const auto result = profile_lookup(sample, section, key);
+    QCOMPARE(result.has_value(), found);
+    if (found)
+        QCOMPARE(*result, value);
+}
+
+void TestProfileFile::assign_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("replace in place")
+        << "SETTING" << "snap" << "0"
+        << QStringList{"; comment", "[Setting]", "Snap=0", "zorder=a,b", "",
+                       "[globalsetting]", "ini_online_id=me", "empty="};
+    QTest::newRow("new key after the section's last key")
+        << "setting" << "hotkey" << "5"
+        << QStringList{"; comment", "[Setting]", "Snap = 1", "zorder=a,b", "hotkey=5", "",
+                       "[globalsetting]", "ini_online_id=me", "empty="};
+    QTest::newRow("new section at the end")
+        << "pict" << "count" << "0"
+        << QStringList{"; comment", "[Setting]", "Snap = 1", "zorder=a,b", "",
+                       "[globalsetting]", "ini_online_id=me", "empty=", "[pict]", "count=0"};
+    QTest::newRow("line breaks cannot add lines")
+        << "globalsetting" << "empty" << "a\r\n[x]\ny=1"
+        << QStringList{"; comment", "[Setting]", "Snap = 1", "zorder=a,b", "",
+                       "[globalsetting]", "ini_online_id=me", "empty=a  [x] y=1"};
+}
+
+void TestProfileFile::assign() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QStringList, lines);
+    QStringList result = sample;
+    profile_assign(result, section, key, value);
+    QCOMPARE(result, lines);
+}
+
+void TestProfileFile::missing_file_reads_defaults_and_first_write_creates_it() {
+    QTemporaryDir dir;
+    const ProfileFile file(dir.filePath("ini.ini"));
+    QCOMPARE(file.read_int("setting", "snap", 7), 7);
+    QCOMPARE(file.read_string("setting", "face", "x"), QString("x"));
+    QVERIFY(!QFile::exists(file.path()));
+
+    const QString long_value(3000, u'z');
+    QCOMPARE(file.write({{"setting", "isFirstrun", "1"}, {"pict", "0", long_value}}), QString());
+    QCOMPARE(file.read_int("setting", "isfirstrun", 0), 1);
+    QCOMPARE(file.read_string("pict", "0").size(), ProfileFile::max_value_length);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"ini.ini"});
+}
+
+void TestProfileFile::write_keeps_foreign_edits() {
+    QTemporaryDir dir;
+    const ProfileFile file(dir.filePath("ini.ini"));
+    QCOMPARE(file.write_string("setting", "snap", "1"), QString());
+    {
+        QFile raw(file.path());
+        QVERIFY(raw.open(QIODevice::Append));
+        raw.write("[mine]\r\nkept=yes\r\n");
+    }
+    QCOMPARE(file.write_string("setting", "hotkey", "65"), QString());
+    QCOMPARE(file.read_string("mine", "kept"), QString("yes"));
+    QCOMPARE(file.read_int("setting", "snap", 0), 1);
+    QCOMPARE(file.read_int("setting", "hotkey", 0), 65);
+}
+
+void TestProfileFile::unwritable_folder_names_the_file() {
+    const ProfileFile file("/nonexistent-folder/ini.ini");
+    const QString error = file.write_string("setting", "snap", "1");
+    QVERIFY(error.contains("/nonexistent-folder/ini.ini"));
+}
+
+QTEST_APPLESS_MAIN(TestProfileFile)
+#include "test_profile_file.moc"
