@@ -1,0 +1,34 @@
+#include "registry_rules.h"
+
+QStringList paper_load_order(const QStringList& zorder, const QStringList& found_files) {
+    const QSet<QString> found(found_files.begin(), found_files.end());
+    QStringList order;
+    QSet<QString> taken;
+    for (const QString& id : zorder) {
+        if (found.contains(id) && !taken.contains(id)) {
+            order.append(id);
+            taken.insert(id);
+        }
+    }
+    for (auto it = found_files.crbegin(); it != found_files.crend(); ++it) {
+        if (!taken.contains(*it)) {
+            order.append(*it);
+            taken.insert(*it);
+        }
+    }
+    return order;
+}
+
+void move_to_front(QStringList& zorder, const QString& id) {
+    zorder.removeAll(id);
+    zorder.prepend(id);
+}
+
+QStringList prune_zorder(const QStringList& zorder, const QSet<QString>& paper_ids) {
+    QStringList pruned;
+    for (const QString& id : zorder) {
+        if (paper_ids.contains(id))
+            pruned.append(id);
+    }
+    return pruned;
+}

@@ -1,0 +1,98 @@
+#include "command_line.h"
+#include "registry_rules.h"
+
+#include <QTest>
+
+class TestRegistryRules : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void load_order_data();
+    void load_order();
+    void activation_moves_to_front();
+    void prune();
+    void text_paper_switch_data();
+    void text_paper_switch();
+    void clipboard_word_data();
+    void clipboard_word();
+};
+
+void TestRegistryRules::load_order_data() {
+    QTest::addColumn<QStringList>("zorder");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("zorder ids with files first, then newest name first")
+        << QStringList{"A", "B", "C"} << QStringList{"B", "C", "D"} << QStringList{"B", "C", "D"};
+    QTest::newRow("files outside zorder by descending name")
+        << QStringList{"2"} << QStringList{"1", "2", "3", "4"} << QStringList{"2", "4", "3", "1"};
+    QTest::newRow("no zorder") << QStringList{} << QStringList{"1", "2"} << QStringList{"2", "1"};
+    QTest::newRow("no files") << QStringList{"A"} << QStringList{} << QStringList{};
+    QTest::newRow("duplicate id in zorder kept once")
+        << QStringList{"B", "B"} << QStringList{"B"} << QStringList{"B"};
+}
+
+void TestRegistryRules::load_order() {
+    QFETCH(QStringList, zorder);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, order);
+    QCOMPARE(paper_load_order(zorder, files), order);
+}
+
+void TestRegistryRules::activation_moves_to_front() {
+    QStringList zorder{"A", "B", "C"};
+    move_to_front(zorder, "C");
+    QCOMPARE(zorder, (QStringList{"C", "A", "B"}));
+    move_to_front(zorder, "D");
+    QCOMPARE(zorder, (QStringList{"D", "C", "A", "B"}));
+    move_to_front(zorder, "D");
+    QCOMPARE(zorder, (QStringList{"D", "C", "A", "B"}));
+}
+
+void TestRegistryRules::prune() {
+    QCOMPARE(prune_zorder({"A", "B", "C", "D"}, {"D", "B", "X"}), (QStringList{"B", "D"}));
+    QCOMPARE(prune_zorder({"A"}, {}), QStringList{});
+}
+
+void TestRegistryRules::text_paper_switch_data() {
+    QTest::addColumn<QStringList>("tokens");
+    QTest::addColumn<bool>("create");
+    QTest::addColumn<QString>("text"); // null: no text token
+    QTest::newRow("no switch") << QStringList{"/o", "t"} << false << QString();
+    QTest::newRow("text follows") << QStringList{"/n", "Buy milk"} << true << "Buy milk";
+    QTest::newRow("switch follows") << QStringList{"/n", "/o", "t"} << true << QString();
+    QTest::newRow("at the end") << QStringList{"x", "/n"} << true << QString();
+    QTest::newRow("long slash token is text") << QStringList{"/n", "/etc/x"} << true << "/etc/x";
+    QTest::newRow("first /n only") << QStringList{"/n", "a", "/n", "b"} << true << "a";
+    QTest::newRow("switch names are case-sensitive") << QStringList{"/N", "a"} << false << QString();
+    QTest::newRow("empty text") << QStringList{"/n", ""} << true << "";
+}
+
+void TestRegistryRules::text_paper_switch() {
+    QFETCH(QStringList, tokens);
+    QFETCH(bool, create);
+    QFETCH(QString, text);
+    const TextPaperSwitch found = find_text_paper_switch(tokens);
+    QCOMPARE(found.create, create);
+    QCOMPARE(found.text.has_value(), !text.isNull());
+    if (found.text)
+        QCOMPARE(*found.text, text);
+}
+
+void TestRegistryRules::clipboard_word_data() {
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("upper case") << "Note: %CLIPBOARD%" << "abc" << "Note: abc";
+    QTest::newRow("twice") << "%clipboard%-%Clipboard%" << "x" << "x-x";
+    QTest::newRow("empty clipboard") << "a%clipboard%b" << "" << "ab";
+    QTest::newRow("no word") << "plain" << "x" << "plain";
+}
+
+void TestRegistryRules::clipboard_word() {
+    QFETCH(QString, token);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, result);
+    QCOMPARE(replace_clipboard_word(token, clipboard), result);
+}
+
+QTEST_APPLESS_MAIN(TestRegistryRules)
+#include "test_registry_rules.moc"
