@@ -22,9 +22,9 @@ struct PaperGeometry {
     QRect title_bar; // the top B rows, filled with bar_color
     // An L of two-pixel bars in the bottom-right corner, in bar_color.
     std::array<QRect, 2> corner_grip;
-    // The one-pixel edge lines in edge_color. As the lines are specified, p2
-    // is the end point that is NOT drawn: the bottom line stops before the
-    // corner and the right line stops before the top row.
+    // The one-pixel edge lines in edge_color. p2 is an end point that is NOT
+    // drawn: the bottom line stops before the corner, which the right line
+    // starts from, and the right line stops before the top row.
     QLine bottom_edge;
     QLine right_edge;
 
