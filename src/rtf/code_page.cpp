@@ -1,0 +1,128 @@
+#include "code_page.h"
+
+#include <QSysInfo>
+#include <array>
+#include <cerrno>
+#include <string>
+
+namespace rtf {
+namespace {
+
+const iconv_t no_converter = reinterpret_cast<iconv_t>(-1);
+constexpr char16_t replacement_character = 0xFFFD;
+constexpr int fallback_code_page = 1252;
+// iconv writes straight into QChar buffers, so it must produce host-order UTF-16.
+constexpr const char* utf16_host_order =
+    QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+
+std::string iconv_name(int code_page) {
+    switch (code_page) {
+    case 10000:
+        return "MACINTOSH";
+    case 10001: // Mac Japanese: Shift-JIS with a few Mac symbols
+        return "CP932";
+    case 10029:
+        return "MAC-CENTRALEUROPE";
+    default:
+        return "CP" + std::to_string(code_page);
+    }
+}
+
+} // namespace
+
+int code_page_of_charset(int charset) {
+    switch (charset) {
+    case 0:
+        return 1252;
+    case 77:
+        return 10000;
+    case 78:
+        return 10001;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 254:
+        return 437;
+    default:
+        return 0;
+    }
+}
+
+int document_code_page(int ansicpg) {
+    // 1200 and 65001 name Unicode encodings that \'xx bytes never use.
+    if (ansicpg <= 0 || ansicpg == 1200 || ansicpg == 65001)
+        return fallback_code_page;
+    return ansicpg;
+}
+
+CodePageDecoder::~CodePageDecoder() {
+    for (const auto& [code_page, handle] : converters_) {
+        if (handle != no_converter)
+            iconv_close(handle);
+    }
+}
+
+iconv_t CodePageDecoder::converter(int code_page) {
+    auto found = converters_.find(code_page);
+    if (found != converters_.end())
+        return found->second;
+    iconv_t handle = iconv_open(utf16_host_order, iconv_name(code_page).c_str());
+    if (handle == no_converter && code_page != fallback_code_page)
+        handle = converter(fallback_code_page);
+    converters_.emplace(code_page, handle);
+    return handle;
+}
+
+void CodePageDecoder::decode(int code_page, QByteArrayView bytes, QString& out) {
+    iconv_t handle = converter(code_page);
+    if (handle == no_converter) {
+        out += QString::fromLatin1(bytes);
+        return;
+    }
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+
+    std::array<char16_t, 1024> buffer;
+    char* in = const_cast<char*>(bytes.data());
+    size_t in_left = static_cast<size_t>(bytes.size());
+    while (in_left > 0) {
+        char* out_start = reinterpret_cast<char*>(buffer.data());
+        char* out_next = out_start;
+        size_t out_left = sizeof(buffer);
+        const size_t result = iconv(handle, &in, &in_left, &out_next, &out_left);
+        const auto written = static_cast<qsizetype>((out_next - out_start) / sizeof(char16_t));
+        out.append(reinterpret_cast<const QChar*>(buffer.data()), written);
+        if (result != static_cast<size_t>(-1) || errno == E2BIG)
+            continue;
+        // EILSEQ: a byte the code page does not define; EINVAL: a lead byte
+        // without its trail byte at the end of the run.
+        out.append(QChar(replacement_character));
+        ++in;
+        --in_left;
+        iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
+} // namespace rtf

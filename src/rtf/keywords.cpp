@@ -1,0 +1,136 @@
+#include "keywords.h"
+
+#include <algorithm>
+#include <array>
+
+namespace rtf {
+namespace {
+
+// Sorted by name for binary search.
+constexpr std::array keywords = {
+    Keyword{"aftncn", Action::skip_destination},
+    Keyword{"aftnsep", Action::skip_destination},
+    Keyword{"aftnsepc", Action::skip_destination},
+    Keyword{"annotation", Action::skip_destination},
+    Keyword{"ansicpg", Action::ansi_code_page},
+    Keyword{"atnauthor", Action::skip_destination},
+    Keyword{"atnid", Action::skip_destination},
+    Keyword{"b", Action::bold},
+    Keyword{"blue", Action::blue},
+    Keyword{"bullet", Action::character, 0x2022},
+    Keyword{"cb", Action::background},
+    Keyword{"cell", Action::cell},
+    Keyword{"cf", Action::foreground},
+    Keyword{"chcbpat", Action::background},
+    Keyword{"colortbl", Action::color_table},
+    Keyword{"comment", Action::skip_destination},
+    Keyword{"cpg", Action::font_code_page},
+    Keyword{"deff", Action::default_font},
+    Keyword{"do", Action::skip_destination},
+    Keyword{"emdash", Action::character, 0x2014},
+    Keyword{"emspace", Action::character, 0x2003},
+    Keyword{"endash", Action::character, 0x2013},
+    Keyword{"enspace", Action::character, 0x2002},
+    Keyword{"f", Action::font},
+    Keyword{"fcharset", Action::font_charset},
+    Keyword{"field", Action::field},
+    Keyword{"fldinst", Action::field_instruction},
+    Keyword{"fldrslt", Action::field_result},
+    Keyword{"fonttbl", Action::font_table},
+    Keyword{"footer", Action::skip_destination},
+    Keyword{"footerf", Action::skip_destination},
+    Keyword{"footerl", Action::skip_destination},
+    Keyword{"footerr", Action::skip_destination},
+    Keyword{"footnote", Action::skip_destination},
+    Keyword{"fs", Action::font_size},
+    Keyword{"ftncn", Action::skip_destination},
+    Keyword{"ftnsep", Action::skip_destination},
+    Keyword{"ftnsepc", Action::skip_destination},
+    Keyword{"green", Action::green},
+    Keyword{"header", Action::skip_destination},
+    Keyword{"headerf", Action::skip_destination},
+    Keyword{"headerl", Action::skip_destination},
+    Keyword{"headerr", Action::skip_destination},
+    Keyword{"highlight", Action::background},
+    Keyword{"i", Action::italic},
+    Keyword{"info", Action::skip_destination},
+    Keyword{"ldblquote", Action::character, 0x201C},
+    Keyword{"line", Action::character, 0x2028},
+    Keyword{"lquote", Action::character, 0x2018},
+    Keyword{"ltrmark", Action::character, 0x200E},
+    Keyword{"mac", Action::document_code_page, 10000},
+    Keyword{"nestcell", Action::cell},
+    Keyword{"nestrow", Action::row},
+    Keyword{"nonshppict", Action::skip_destination},
+    Keyword{"object", Action::skip_destination},
+    Keyword{"par", Action::paragraph},
+    Keyword{"pc", Action::document_code_page, 437},
+    Keyword{"pca", Action::document_code_page, 850},
+    Keyword{"pict", Action::skip_destination},
+    Keyword{"plain", Action::plain},
+    Keyword{"pn", Action::skip_destination},
+    Keyword{"pntxta", Action::skip_destination},
+    Keyword{"pntxtb", Action::skip_destination},
+    Keyword{"private", Action::skip_destination},
+    Keyword{"qmspace", Action::character, 0x2005},
+    Keyword{"rdblquote", Action::character, 0x201D},
+    Keyword{"red", Action::red},
+    Keyword{"revtbl", Action::skip_destination},
+    Keyword{"row", Action::row},
+    Keyword{"rquote", Action::character, 0x2019},
+    Keyword{"rtlmark", Action::character, 0x200F},
+    Keyword{"sect", Action::paragraph},
+    Keyword{"shp", Action::skip_destination},
+    Keyword{"strike", Action::strike},
+    Keyword{"striked", Action::strike},
+    Keyword{"stylesheet", Action::skip_destination},
+    Keyword{"tab", Action::character, u'\t'},
+    Keyword{"tc", Action::skip_destination},
+    Keyword{"template", Action::skip_destination},
+    Keyword{"txe", Action::skip_destination},
+    Keyword{"u", Action::unicode},
+    Keyword{"uc", Action::unicode_skip_count},
+    Keyword{"ul", Action::underline},
+    Keyword{"uld", Action::underline},
+    Keyword{"uldash", Action::underline},
+    Keyword{"uldashd", Action::underline},
+    Keyword{"uldashdd", Action::underline},
+    Keyword{"uldb", Action::underline},
+    Keyword{"ulhwave", Action::underline},
+    Keyword{"ulldash", Action::underline},
+    Keyword{"ulnone", Action::underline_none},
+    Keyword{"ulth", Action::underline},
+    Keyword{"ulthd", Action::underline},
+    Keyword{"ulthdash", Action::underline},
+    Keyword{"ulthdashd", Action::underline},
+    Keyword{"ulthdashdd", Action::underline},
+    Keyword{"ulthldash", Action::underline},
+    Keyword{"ululdbwave", Action::underline},
+    Keyword{"ulw", Action::underline},
+    Keyword{"ulwave", Action::underline},
+    Keyword{"xe", Action::skip_destination},
+    Keyword{"zwj", Action::character, 0x200D},
+    Keyword{"zwnj", Action::character, 0x200C},
+};
+
+constexpr bool is_sorted_by_name() {
+    for (size_t i = 1; i < keywords.size(); ++i) {
+        if (!(keywords[i - 1].name < keywords[i].name))
+            return false;
+    }
+    return true;
+}
+static_assert(is_sorted_by_name(), "keywords must stay sorted for the binary search");
+
+} // namespace
+
+Keyword find_keyword(std::string_view name) {
+    const auto found = std::lower_bound(
+        keywords.begin(), keywords.end(), name,
+        [](const Keyword& keyword, std::string_view wanted) { return keyword.name < wanted; });
+    if (found == keywords.end() || found->name != name)
+        return {name};
+    return *found;
+}
+
+} // namespace rtf

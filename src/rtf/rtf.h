@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+// Rich text files: the RTF codec between file bytes and a QTextDocument.
+namespace rtf {
+
+enum class ReadStatus { ok, truncated, not_rtf };
+
+// Parses RTF bytes into the document (which is cleared first). not_rtf when the
+// bytes are not an RTF document (the caller then treats the file as plain text).
+// truncated when the document ends before its last group closes; the document
+// then holds the text read so far.
+ReadStatus read(QByteArrayView bytes, QTextDocument& document);
+
+// Writes the document as compact, deterministic RTF.
+QByteArray write(const QTextDocument& document);
+
+// Paper files: the first paragraph's plain text is the header line.
+// Removes the first paragraph from the document and returns its plain text.
+QString take_header_line(QTextDocument& document);
+
+// Inserts the header as a new first paragraph in the given character format.
+void insert_header_line(QTextDocument& document, const QString& header,
+                        const QTextCharFormat& format);
+
+// The document's text with paragraphs and line breaks as LF, every other
+// character as stored (a non-breaking space stays one).
+QString plain_text(const QTextDocument& document);
+
+} // namespace rtf
