@@ -87,13 +87,14 @@ CodePageDecoder::~CodePageDecoder() {
 
 iconv_t CodePageDecoder::converter(int code_page) {
     auto found = converters_.find(code_page);
-    if (found != converters_.end())
-        return found->second;
-    iconv_t handle = iconv_open(utf16_host_order, iconv_name(code_page).c_str());
-    if (handle == no_converter && code_page != fallback_code_page)
-        handle = converter(fallback_code_page);
-    converters_.emplace(code_page, handle);
-    return handle;
+    if (found == converters_.end())
+        found = converters_
+                    .emplace(code_page, iconv_open(utf16_host_order, iconv_name(code_page).c_str()))
+                    .first;
+    // Each open converter is stored once, under its own code page, so each is closed once.
+    if (found->second == no_converter && code_page != fallback_code_page)
+        return converter(fallback_code_page);
+    return found->second;
 }
 
 void CodePageDecoder::decode(int code_page, QByteArrayView bytes, QString& out) {
