@@ -28,6 +28,17 @@ std::string iconv_name(int code_page) {
     }
 }
 
+// One iconv call into a buffer, appending what it wrote; returns iconv's result.
+size_t convert(iconv_t handle, char** in, size_t* in_left, QString& out) {
+    std::array<char16_t, 1024> buffer;
+    char* out_next = reinterpret_cast<char*>(buffer.data());
+    size_t out_left = sizeof(buffer);
+    const size_t result = iconv(handle, in, in_left, &out_next, &out_left);
+    const auto written = static_cast<qsizetype>((sizeof(buffer) - out_left) / sizeof(char16_t));
+    out.append(reinterpret_cast<const QChar*>(buffer.data()), written);
+    return result;
+}
+
 } // namespace
 
 int code_page_of_charset(int charset) {
@@ -103,27 +114,21 @@ void CodePageDecoder::decode(int code_page, QByteArrayView bytes, QString& out) 
         out += QString::fromLatin1(bytes);
         return;
     }
-    iconv(handle, nullptr, nullptr, nullptr, nullptr);
-
-    std::array<char16_t, 1024> buffer;
     char* in = const_cast<char*>(bytes.data());
     size_t in_left = static_cast<size_t>(bytes.size());
     while (in_left > 0) {
-        char* out_start = reinterpret_cast<char*>(buffer.data());
-        char* out_next = out_start;
-        size_t out_left = sizeof(buffer);
-        const size_t result = iconv(handle, &in, &in_left, &out_next, &out_left);
-        const auto written = static_cast<qsizetype>((out_next - out_start) / sizeof(char16_t));
-        out.append(reinterpret_cast<const QChar*>(buffer.data()), written);
-        if (result != static_cast<size_t>(-1) || errno == E2BIG)
+        if (convert(handle, &in, &in_left, out) != static_cast<size_t>(-1) || errno == E2BIG)
             continue;
         // EILSEQ: a byte the code page does not define; EINVAL: a lead byte
         // without its trail byte at the end of the run.
+        convert(handle, nullptr, nullptr, out);
         out.append(QChar(replacement_character));
         ++in;
         --in_left;
-        iconv(handle, nullptr, nullptr, nullptr, nullptr);
     }
+    // Code pages with combining marks (1255, 1258) hold back the last
+    // character until they know no mark follows; this hands it over.
+    convert(handle, nullptr, nullptr, out);
 }
 
 } // namespace rtf

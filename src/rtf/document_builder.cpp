@@ -50,8 +50,10 @@ void DocumentBuilder::end_paragraph() {
 }
 
 void DocumentBuilder::end_cell() {
-    if (cell_pending_)
+    if (cell_pending_) { // the cell before was empty
+        cell_pending_ = false;
         add_character(u'\t', run_state_);
+    }
     cell_pending_ = true;
 }
 

@@ -143,6 +143,9 @@ void Writer::write_block(const QTextBlock& block) {
 }
 
 void Writer::write_link(const QString& address, const std::vector<QTextFragment>& fragments) {
+    // The link's first format goes before the field, so the text after the
+    // link need not set it again.
+    write_format(run_format(fragments.front().charFormat()));
     write_raw("{\\field{\\*\\fldinst{");
     write_escaped(hyperlink_instruction(address));
     write_raw("}}{\\fldrslt{");
