@@ -1,6 +1,11 @@
+#include "date_time.h"
+#include "program_folder.h"
+#include "single_instance.h"
+#include "termination_signals.h"
+#include "tfrmmain.h"
 #include "version.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QStringList>
 #include <cstdio>
 
@@ -22,7 +27,17 @@ const char usage[] =
     "  picture               a picture file alone opens it as a picture paper\n"
     "\n"
     "  --version             print the version and exit\n"
-    "  --help                print this help and exit\n";
+    "  --help                print this help and exit\n"
+    "\n"
+    "Files are kept in $QUILLOMATIC_HOME, or else ~/.local/share/Quillomatic.\n";
+
+// Papers need to be placed and moved freely, which Wayland does not allow a
+// program; XWayland does.
+void prefer_x11() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
 
 } // namespace
 
@@ -38,6 +53,27 @@ int main(int argc, char* argv[]) {
             return 0;
         }
     }
-    QCoreApplication app(argc, argv);
-    return 0;
+
+    prefer_x11();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillomatic"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList arguments = QApplication::arguments().mid(1);
+
+    SingleInstance instance(program_folder());
+    if (!instance.become_instance()) {
+        instance.forward(arguments);
+        return 0;
+    }
+
+    const Clock clock;
+    Tfrmmain main_controller(clock);
+    QObject::connect(&instance, &SingleInstance::command_line_received, &main_controller,
+                     &Tfrmmain::run_command_line);
+    TerminationSignals signals;
+    QObject::connect(&signals, &TerminationSignals::termination_requested, &main_controller,
+                     &Tfrmmain::close_program);
+
+    main_controller.load_all_papers(arguments);
+    return QApplication::exec();
 }

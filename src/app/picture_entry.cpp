@@ -16,7 +16,9 @@ int font_size_of(const QString& field) {
                                                    : (size < 0 ? -size : size);
 }
 
-QString stored_flag(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString stored_flag(bool value) {
+    return value ? QStringLiteral("-1") : QStringLiteral("0");
+}
 
 QString escape_line_breaks(QString text) {
     text.replace(QLatin1String("\r\n"), line_break_marker);
@@ -71,7 +73,7 @@ std::optional<PictureEntry> read_picture_entry(const QString& text,
     if (n > 10) {
         e.font_color = read_int(f[9], 0);
         e.font_style = read_int(f[10], 0) & (PictureEntry::bold | PictureEntry::italic |
-                                              PictureEntry::underline | PictureEntry::strike_out);
+                                             PictureEntry::underline | PictureEntry::strike_out);
     }
     if (n > 11)
         e.pin_color = read_int(f[11], 0);

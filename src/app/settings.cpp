@@ -14,9 +14,13 @@ const QString lastscripts = QStringLiteral("lastscripts");
 const QString globalsetting = QStringLiteral("globalsetting");
 const QString pict = QStringLiteral("pict");
 
-QString script_key(int n) { return QStringLiteral("script%1").arg(n); }
+QString script_key(int n) {
+    return QStringLiteral("script%1").arg(n);
+}
 
-QString flag(bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flag(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 } // namespace
 
@@ -25,8 +29,7 @@ QString encode_password(const QString& password) {
 }
 
 QString decode_password(const QString& stored) {
-    return QString::fromUtf8(
-        scramble_password(percent_decode(stored.toUtf8()), password_key));
+    return QString::fromUtf8(scramble_password(percent_decode(stored.toUtf8()), password_key));
 }
 
 Settings read_settings(const ProfileFile& file) {
@@ -70,14 +73,16 @@ Settings read_settings(const ProfileFile& file) {
     read_bool(globalsetting, "ini_useautosave", s.ini_useautosave);
     read_int(globalsetting, "ini_autosave_min", s.ini_autosave_min);
     read_bool(globalsetting, "ini_usebackup", s.ini_usebackup);
-    s.last_backup = read_date_time_text(file.read_string(globalsetting, QStringLiteral("last_backup")));
+    s.last_backup =
+        read_date_time_text(file.read_string(globalsetting, QStringLiteral("last_backup")));
     read_bool(globalsetting, "ini_dontarrangelockedmemo", s.ini_dontarrangelockedmemo);
     read_int(globalsetting, "ini_defaultpapercolor", s.ini_defaultpapercolor);
     read_bool(globalsetting, "ini_pict_usepin", s.ini_pict_usepin);
     read_bool(globalsetting, "ini_pict_addframe", s.ini_pict_addframe);
     read_string(globalsetting, "ini_online_url", s.ini_online_url);
     read_string(globalsetting, "ini_online_id", s.ini_online_id);
-    s.ini_online_pass = decode_password(file.read_string(globalsetting, QStringLiteral("ini_online_pass")));
+    s.ini_online_pass =
+        decode_password(file.read_string(globalsetting, QStringLiteral("ini_online_pass")));
     read_string(globalsetting, "ini_online_proxy", s.ini_online_proxy);
     read_int(globalsetting, "ini_online_proxyport", s.ini_online_proxyport);
     return s;
@@ -129,7 +134,8 @@ QList<ProfileFile::Entry> settings_entries(const Settings& s, const QStringList&
     put_bool(globalsetting, "ini_useautosave", s.ini_useautosave);
     put_int(globalsetting, "ini_autosave_min", s.ini_autosave_min);
     put_bool(globalsetting, "ini_usebackup", s.ini_usebackup);
-    put(globalsetting, QStringLiteral("last_backup"), date_time_text(from_day_count(s.last_backup)));
+    put(globalsetting, QStringLiteral("last_backup"),
+        date_time_text(from_day_count(s.last_backup)));
     put_bool(globalsetting, "ini_pict_usepin", s.ini_pict_usepin);
     put_bool(globalsetting, "ini_pict_addframe", s.ini_pict_addframe);
     put_bool(globalsetting, "ini_dontarrangelockedmemo", s.ini_dontarrangelockedmemo);

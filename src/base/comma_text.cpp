@@ -5,7 +5,9 @@ namespace {
 constexpr QChar quote = u'"';
 constexpr QChar delimiter = u',';
 
-bool is_blank(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
+bool is_blank(QChar c) {
+    return c.unicode() >= 1 && c.unicode() <= 32;
+}
 
 bool needs_quotes(const QString& item) {
     for (QChar c : item) {

@@ -70,7 +70,9 @@ QString paper_id(const QDateTime& moment) {
     return moment.toString(QStringLiteral("yyyyMMddhhmmsszzz"));
 }
 
-QString paper_id_of_day_count(double days) { return paper_id(from_day_count(days)); }
+QString paper_id_of_day_count(double days) {
+    return paper_id(from_day_count(days));
+}
 
 qint64 now_ms(const QDateTime& moment) {
     const QDateTime local = moment.toLocalTime();

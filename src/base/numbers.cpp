@@ -52,7 +52,9 @@ std::optional<int> parse_int(QStringView text) {
     return static_cast<int>(signed_value);
 }
 
-int read_int(QStringView text, int fallback) { return parse_int(text).value_or(fallback); }
+int read_int(QStringView text, int fallback) {
+    return parse_int(text).value_or(fallback);
+}
 
 std::optional<bool> parse_flag(QStringView text) {
     if (text.compare(u"True", Qt::CaseInsensitive) == 0)
@@ -65,7 +67,9 @@ std::optional<bool> parse_flag(QStringView text) {
     return *value != 0;
 }
 
-bool read_flag(QStringView text, bool fallback) { return parse_flag(text).value_or(fallback); }
+bool read_flag(QStringView text, bool fallback) {
+    return parse_flag(text).value_or(fallback);
+}
 
 std::optional<double> parse_real(QStringView text) {
     const QString trimmed = text.trimmed().toString();

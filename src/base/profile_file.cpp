@@ -30,7 +30,9 @@ std::optional<KeyLine> key_line(QStringView line) {
     return KeyLine{line.first(equals).trimmed(), line.sliced(equals + 1).trimmed()};
 }
 
-bool same_name(QStringView a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool same_name(QStringView a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // Line index range [first, end) of the keys of a section; first == -1 when the
 // section does not exist.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <optional>
-#include <QString>
 
 // A settings ("INI") file of sections and key=value lines, read and written one
 // key at a time like the classic profile functions: names match without regard

@@ -11,4 +11,6 @@ QString program_folder() {
         .filePath(QStringLiteral("Quillomatic"));
 }
 
-QString program_path(const QString& name) { return QDir(program_folder()).filePath(name); }
+QString program_path(const QString& name) {
+    return QDir(program_folder()).filePath(name);
+}

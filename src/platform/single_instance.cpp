@@ -37,7 +37,8 @@ SingleInstance::~SingleInstance() {
 QString SingleInstance::server_name(const QString& folder) {
     const QByteArray key = (qgetenv("USER") + '\n' + QDir(folder).absolutePath().toUtf8());
     return QStringLiteral("quillomatic-") +
-           QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
+           QString::fromLatin1(
+               QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
 }
 
 bool SingleInstance::become_instance() {
@@ -100,7 +101,8 @@ bool SingleInstance::forward(const QStringList& arguments, int connect_wait_ms) 
     while (socket.bytesAvailable() == 0) {
         if (socket.state() != QLocalSocket::ConnectedState || reply_deadline.hasExpired())
             return false;
-        socket.waitForReadyRead(static_cast<int>(qMin<qint64>(reply_deadline.remainingTime(), 1000)));
+        socket.waitForReadyRead(
+            static_cast<int>(qMin<qint64>(reply_deadline.remainingTime(), 1000)));
     }
     return socket.read(1) == QByteArray(1, reply_done);
 }

@@ -62,7 +62,8 @@ void TestRegistryRules::text_paper_switch_data() {
     QTest::newRow("at the end") << QStringList{"x", "/n"} << true << QString();
     QTest::newRow("long slash token is text") << QStringList{"/n", "/etc/x"} << true << "/etc/x";
     QTest::newRow("first /n only") << QStringList{"/n", "a", "/n", "b"} << true << "a";
-    QTest::newRow("switch names are case-sensitive") << QStringList{"/N", "a"} << false << QString();
+    QTest::newRow("switch names are case-sensitive")
+        << QStringList{"/N", "a"} << false << QString();
     QTest::newRow("empty text") << QStringList{"/n", ""} << true << "";
 }
 
@@ -81,10 +82,18 @@ void TestRegistryRules::clipboard_word_data() {
     QTest::addColumn<QString>("token");
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("result");
-    QTest::newRow("upper case") << "Note: %CLIPBOARD%" << "abc" << "Note: abc";
-    QTest::newRow("twice") << "%clipboard%-%Clipboard%" << "x" << "x-x";
-    QTest::newRow("empty clipboard") << "a%clipboard%b" << "" << "ab";
-    QTest::newRow("no word") << "plain" << "x" << "plain";
+    QTest::newRow("upper case") << "Note: %CLIPBOARD%"
+                                << "abc"
+                                << "Note: abc";
+    QTest::newRow("twice") << "%clipboard%-%Clipboard%"
+                           << "x"
+                           << "x-x";
+    QTest::newRow("empty clipboard") << "a%clipboard%b"
+                                     << ""
+                                     << "ab";
+    QTest::newRow("no word") << "plain"
+                             << "x"
+                             << "plain";
 }
 
 void TestRegistryRules::clipboard_word() {

@@ -31,8 +31,8 @@ private:
 };
 
 ProfileFile TestSettings::file_with(const QByteArray& content) {
-    const QString path = dir.filePath(QString("ini%1.ini").arg(QDateTime::currentMSecsSinceEpoch()) +
-                                      QTest::currentDataTag());
+    const QString path = dir.filePath(
+        QString("ini%1.ini").arg(QDateTime::currentMSecsSinceEpoch()) + QTest::currentDataTag());
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(content);
@@ -88,7 +88,8 @@ void TestSettings::password_round_trip() {
 void TestSettings::broken_password_encoding_is_taken_whole() {
     // "%4" at the end cannot be decoded: the stored text is unscrambled as is.
     const QByteArray stored = "%EC%4";
-    const Settings s = read_settings(file_with("[globalsetting]\nini_online_pass=" + stored + "\n"));
+    const Settings s =
+        read_settings(file_with("[globalsetting]\nini_online_pass=" + stored + "\n"));
     QCOMPARE(s.ini_online_pass, QString::fromUtf8(scramble_password(stored, 318)));
     QCOMPARE(decode_password("%CE%CC"), QString::fromUtf8(scramble_password("\xCE\xCC", 318)));
 }
@@ -136,8 +137,7 @@ void TestSettings::write_then_read_gives_the_same_settings() {
 }
 
 void TestSettings::recent_scripts_skip_gaps_and_keep_old_keys() {
-    const ProfileFile file =
-        file_with("[lastscripts]\nscript0=a.js\nscript2=c.js\nscript9=j.js\n");
+    const ProfileFile file = file_with("[lastscripts]\nscript0=a.js\nscript2=c.js\nscript9=j.js\n");
     Settings s = read_settings(file);
     QCOMPARE(s.recent_scripts, (QStringList{"a.js", "c.js", "j.js"}));
     s.recent_scripts = {"new.js"};
@@ -157,8 +157,9 @@ void TestSettings::picture_count_shrinks_and_stale_keys_stay() {
 }
 
 void TestSettings::last_backup_unreadable_is_zero() {
-    QCOMPARE(read_settings(file_with("[globalsetting]\nlast_backup=31.12.2026 25:99\n")).last_backup,
-             0.0);
+    QCOMPARE(
+        read_settings(file_with("[globalsetting]\nlast_backup=31.12.2026 25:99\n")).last_backup,
+        0.0);
     QCOMPARE(read_settings(file_with("[globalsetting]\nlast_backup=\n")).last_backup, 0.0);
 }
 

@@ -55,8 +55,10 @@ void TestCommaText::read_data() {
     QTest::newRow("nul ends the text") << QString("a,b") + QChar(0) + ",c" << QStringList{"a", "b"};
     QTest::newRow("header-like")
         << "150,60,1,2,0,0,1,46000.50000000,0.00000000,\"\",0,\"a title, with comma\",0,1"
-        << QStringList{"150", "60",  "1", "2", "0", "0", "1", "46000.50000000", "0.00000000",
-                       "",    "0",   "a title, with comma", "0", "1"};
+        << QStringList{"150",        "60", "1", "2",
+                       "0",          "0",  "1", "46000.50000000",
+                       "0.00000000", "",   "0", "a title, with comma",
+                       "0",          "1"};
 }
 
 void TestCommaText::read() {

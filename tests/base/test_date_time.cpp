@@ -75,10 +75,14 @@ void TestDateTime::now_ms_counts_from_day_zero() {
 void TestDateTime::patterns_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
-    QTest::newRow("list date") << "yyyy/mm/dd hh:nn" << "2026-03-04 05.06";
-    QTest::newRow("bracketed") << "[yy.mm.dd hh:nn]" << "[26.03.04 05.06]";
-    QTest::newRow("dump prefix") << "yyyy.mm.dd hh:nn  :  " << "2026.03.04 05.06  .  ";
-    QTest::newRow("paper id") << "yyyymmddhhnnsszzz" << "20260304050607089";
+    QTest::newRow("list date") << "yyyy/mm/dd hh:nn"
+                               << "2026-03-04 05.06";
+    QTest::newRow("bracketed") << "[yy.mm.dd hh:nn]"
+                               << "[26.03.04 05.06]";
+    QTest::newRow("dump prefix") << "yyyy.mm.dd hh:nn  :  "
+                                 << "2026.03.04 05.06  .  ";
+    QTest::newRow("paper id") << "yyyymmddhhnnsszzz"
+                              << "20260304050607089";
 }
 
 void TestDateTime::patterns() {
@@ -112,8 +116,8 @@ void TestDateTime::locale_text() {
 }
 
 void TestDateTime::unreadable_locale_text_is_zero() {
-    const QString us_text = date_time_text(QDateTime(QDate(2026, 12, 31), QTime(15, 4, 5)),
-                                           QLocale("en_US"));
+    const QString us_text =
+        date_time_text(QDateTime(QDate(2026, 12, 31), QTime(15, 4, 5)), QLocale("en_US"));
     QCOMPARE(read_date_time_text(us_text, QLocale("de_DE")), 0.0);
     QCOMPARE(read_date_time_text("not a date", QLocale("en_US")), 0.0);
 }

@@ -20,14 +20,8 @@ private Q_SLOTS:
 namespace {
 
 const QStringList sample = {
-    "; comment",
-    "[Setting]",
-    "Snap = 1",
-    "zorder=a,b",
-    "",
-    "[globalsetting]",
-    "ini_online_id=me",
-    "empty=",
+    "; comment", "[Setting]",       "Snap = 1",         "zorder=a,b",
+    "",          "[globalsetting]", "ini_online_id=me", "empty=",
 };
 
 } // namespace
@@ -37,12 +31,24 @@ void TestProfileFile::lookup_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("found");
-    QTest::newRow("case-insensitive names") << "setting" << "SNAP" << "1" << true;
-    QTest::newRow("plain") << "setting" << "zorder" << "a,b" << true;
-    QTest::newRow("other section") << "globalsetting" << "ini_online_id" << "me" << true;
-    QTest::newRow("empty value is found") << "globalsetting" << "empty" << "" << true;
-    QTest::newRow("key of another section") << "setting" << "ini_online_id" << "" << false;
-    QTest::newRow("missing section") << "pict" << "count" << "" << false;
+    QTest::newRow("case-insensitive names") << "setting"
+                                            << "SNAP"
+                                            << "1" << true;
+    QTest::newRow("plain") << "setting"
+                           << "zorder"
+                           << "a,b" << true;
+    QTest::newRow("other section") << "globalsetting"
+                                   << "ini_online_id"
+                                   << "me" << true;
+    QTest::newRow("empty value is found") << "globalsetting"
+                                          << "empty"
+                                          << "" << true;
+    QTest::newRow("key of another section") << "setting"
+                                            << "ini_online_id"
+                                            << "" << false;
+    QTest::newRow("missing section") << "pict"
+                                     << "count"
+                                     << "" << false;
 }
 
 void TestProfileFile::lookup() {
@@ -62,21 +68,28 @@ void TestProfileFile::assign_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("replace in place")
-        << "SETTING" << "snap" << "0"
-        << QStringList{"; comment", "[Setting]", "Snap=0", "zorder=a,b", "",
-                       "[globalsetting]", "ini_online_id=me", "empty="};
+        << "SETTING"
+        << "snap"
+        << "0" << QStringList{"; comment", "[Setting]",       "Snap=0",           "zorder=a,b",
+                              "",          "[globalsetting]", "ini_online_id=me", "empty="};
     QTest::newRow("new key after the section's last key")
-        << "setting" << "hotkey" << "5"
-        << QStringList{"; comment", "[Setting]", "Snap = 1", "zorder=a,b", "hotkey=5", "",
-                       "[globalsetting]", "ini_online_id=me", "empty="};
+        << "setting"
+        << "hotkey"
+        << "5"
+        << QStringList{"; comment", "[Setting]",       "Snap = 1",         "zorder=a,b", "hotkey=5",
+                       "",          "[globalsetting]", "ini_online_id=me", "empty="};
     QTest::newRow("new section at the end")
-        << "pict" << "count" << "0"
-        << QStringList{"; comment", "[Setting]", "Snap = 1", "zorder=a,b", "",
-                       "[globalsetting]", "ini_online_id=me", "empty=", "[pict]", "count=0"};
+        << "pict"
+        << "count"
+        << "0"
+        << QStringList{"; comment",       "[Setting]",        "Snap = 1", "zorder=a,b", "",
+                       "[globalsetting]", "ini_online_id=me", "empty=",   "[pict]",     "count=0"};
     QTest::newRow("line breaks cannot add lines")
-        << "globalsetting" << "empty" << "a\r\n[x]\ny=1"
-        << QStringList{"; comment", "[Setting]", "Snap = 1", "zorder=a,b", "",
-                       "[globalsetting]", "ini_online_id=me", "empty=a  [x] y=1"};
+        << "globalsetting"
+        << "empty"
+        << "a\r\n[x]\ny=1"
+        << QStringList{"; comment", "[Setting]",       "Snap = 1",         "zorder=a,b",
+                       "",          "[globalsetting]", "ini_online_id=me", "empty=a  [x] y=1"};
 }
 
 void TestProfileFile::assign() {

@@ -1,0 +1,271 @@
+#include "tfrmmain.h"
+
+#include "comma_text.h"
+#include "command_line.h"
+#include "foreground.h"
+#include "locale_code.h"
+#include "message_box.h"
+#include "paper_file.h"
+#include "program_folder.h"
+#include "registry_rules.h"
+#include "tfrmpaper.h"
+#include "tray_icon_image.h"
+#include "version.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QSystemTrayIcon>
+#include <QTextEdit>
+
+// Papers created, loaded and saved; off unless QT_LOGGING_RULES asks for
+// "quillomatic.registry.info=true".
+Q_LOGGING_CATEGORY(lcRegistry, "quillomatic.registry", QtWarningMsg)
+
+namespace {
+
+const QString setting = QStringLiteral("setting");
+constexpr int paper_id_length = 17;
+
+int random_below(int bound) {
+    return QRandomGenerator::global()->bounded(bound);
+}
+
+} // namespace
+
+Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
+    : QWidget(parent), clock_(clock), ini_(program_path(QStringLiteral("ini.ini"))) {
+    setObjectName(QStringLiteral("Tfrmmain"));
+    setWindowTitle(QStringLiteral("Quillomatic"));
+    started_at = clock_.now();
+    create_tray_icon();
+
+    QDir folder(::program_folder());
+    folder.mkpath(QStringLiteral("clip"));
+    folder.mkpath(QStringLiteral("data"));
+
+    settings_ = read_settings(ini_);
+    zorder = settings_.zorder;
+
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close_query(); });
+}
+
+Tfrmmain::~Tfrmmain() {
+    qApp->removeEventFilter(this);
+}
+
+void Tfrmmain::create_tray_icon() {
+    TrayIcon1 = new QSystemTrayIcon(this);
+    const QIcon custom(program_path(QStringLiteral("myicon.ico")));
+    const bool custom_readable = !custom.isNull() && !custom.pixmap(16, 16).isNull();
+    TrayIcon1->setIcon(custom_readable ? custom : built_in_tray_icon());
+    TrayIcon1->setToolTip(version_caption());
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->addAction(QStringLiteral("New"), this, [this] { create_text_paper(); });
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Close"), this, &Tfrmmain::close_program);
+    TrayIcon1->setContextMenu(PopupMenu1);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](auto reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            create_text_paper();
+    });
+}
+
+QFont Tfrmmain::default_font() const {
+    QFont font(settings_.default_font.face);
+    font.setPointSize(qMax(1, settings_.default_font.size));
+    return font;
+}
+
+QString Tfrmmain::program_folder() const {
+    return ::program_folder();
+}
+
+QString Tfrmmain::data_folder() const {
+    return program_path(QStringLiteral("data"));
+}
+
+void Tfrmmain::load_all_papers(const QStringList& arguments) {
+    load_text_papers();
+    restore_stacking(read_comma_text(ini_.read_string(setting, QStringLiteral("zorder2"))));
+    TrayIcon1->show();
+    show_first_run_notice();
+    if (!arguments.isEmpty())
+        run_command_line(write_comma_text(arguments));
+}
+
+void Tfrmmain::load_text_papers() {
+    QDir data(data_folder());
+    data.mkpath(QStringLiteral("."));
+    const QStringList found = data.entryList(QDir::Files, QDir::Name);
+    const QStringList order = paper_load_order(zorder, found);
+    // Each window opens above the ones before it: load the most recent last.
+    for (auto it = order.crbegin(); it != order.crend(); ++it)
+        load_paper_file(data.filePath(*it), false);
+}
+
+void Tfrmmain::restore_stacking(const QStringList& zorder2) {
+    for (auto entry = zorder2.crbegin(); entry != zorder2.crend(); ++entry) {
+        if (entry->size() != paper_id_length)
+            continue;
+        for (const QPointer<QWidget>& window : activation_order_) {
+            if (window && window->windowTitle() == *entry) {
+                window->raise();
+                break;
+            }
+        }
+    }
+}
+
+void Tfrmmain::show_first_run_notice() {
+    if (ini_.read_int(setting, QStringLiteral("isFirstrun"), 0) != 0)
+        return;
+    const QString text =
+        locale_code() == QLatin1String("JPN")
+            ? QStringLiteral("Quillomaticが起動しました。アイコンを常時表示させるためには通知領域を"
+                             "カスタマイズしてください。")
+            : QStringLiteral("Please customize the Notification Area to Display Quillomatic Icon");
+    show_balloon(1, QStringLiteral("Quillomatic"), text);
+    ini_.write_string(setting, QStringLiteral("isFirstrun"), QStringLiteral("1"));
+}
+
+void Tfrmmain::show_balloon(int kind, const QString& title, const QString& text) {
+    static const QSystemTrayIcon::MessageIcon icons[] = {
+        QSystemTrayIcon::NoIcon, QSystemTrayIcon::Information, QSystemTrayIcon::Warning,
+        QSystemTrayIcon::Critical};
+    const auto icon = kind >= 0 && kind <= 3 ? icons[kind] : QSystemTrayIcon::NoIcon;
+    TrayIcon1->showMessage(title.left(63), text.isEmpty() ? QStringLiteral(" ") : text.left(255),
+                           icon, 10'000);
+}
+
+QWidget* Tfrmmain::paper_owner() {
+    return settings_.useMultiActive ? nullptr : this;
+}
+
+Tfrmpaper* Tfrmmain::create_text_paper() {
+    auto* paper = new Tfrmpaper(*this, paper_owner());
+    paper->setGeometry(settings_.ini_posnewx + random_below(50),
+                       settings_.ini_posnewy + random_below(50), settings_.default_paperwidth,
+                       settings_.default_paperheight);
+    paper->apply_layout(paper->colors(), settings_.default_paperwidth,
+                        settings_.default_paperheight);
+    paper->show();
+    paper_list.append(paper);
+    paper->memo1->clear();
+    paper->apply_edit_settings();
+    force_foreground(paper->windowHandle());
+    paper->memo1->setFocus();
+    paper->apply_color_set(settings_.ini_defaultpapercolor);
+    qCInfo(lcRegistry, "created %s", qPrintable(paper->paper_id()));
+    return paper;
+}
+
+bool Tfrmmain::load_paper_file(const QString& path, bool force) {
+    const auto content = read_paper_file(path);
+    if (!content || (!content->record.visible && !force))
+        return false;
+    auto* paper = new Tfrmpaper(*this, paper_owner());
+    const QString& script = content->record.script_path;
+    paper->load_content(*content, !script.isEmpty() && QFileInfo::exists(script));
+    if (force)
+        paper->save1Click();
+    paper->setObjectName(QStringLiteral("frmpaper%1").arg(paper_list.size() + 1));
+    paper_list.append(paper);
+    qCInfo(lcRegistry, "loaded %s", qPrintable(paper->paper_id()));
+    return true;
+}
+
+void Tfrmmain::run_command_line(const QString& comma_text) {
+    const QStringList tokens = read_comma_text(comma_text);
+    const TextPaperSwitch text_switch = find_text_paper_switch(tokens);
+    if (!text_switch.create)
+        return;
+    Tfrmpaper* paper = create_text_paper();
+    if (text_switch.text) {
+        const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+        const QString clipboard_text =
+            clipboard && clipboard->hasText() ? clipboard->text() : QString();
+        paper->memo1->setPlainText(replace_clipboard_word(*text_switch.text, clipboard_text));
+    }
+    qCInfo(lcRegistry, "command line done");
+}
+
+void Tfrmmain::text_paper_activated(const QString& paper_id) {
+    move_to_front(zorder, paper_id);
+}
+
+QList<QRect> Tfrmmain::other_paper_rectangles(double created) const {
+    QList<QRect> rectangles;
+    for (const Tfrmpaper* paper : paper_list) {
+        if (paper->isVisible() && paper->created() != created)
+            rectangles.append(paper->geometry());
+    }
+    return rectangles;
+}
+
+void Tfrmmain::paper_closed_by_system() {
+    QCoreApplication::processEvents();
+    close_program();
+    QCoreApplication::processEvents();
+}
+
+bool Tfrmmain::eventFilter(QObject* watched, QEvent* event) {
+    auto* window = qobject_cast<QWidget*>(watched);
+    const bool program_window = window && window->isWindow() && window->windowType() != Qt::Popup &&
+                                window->windowType() != Qt::ToolTip;
+    if (program_window &&
+        (event->type() == QEvent::WindowActivate ||
+         (event->type() == QEvent::Show && !activation_order_.contains(window)))) {
+        activation_order_.removeAll(window);
+        activation_order_.prepend(window);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QStringList Tfrmmain::window_captions() const {
+    QStringList captions;
+    for (const QPointer<QWidget>& window : activation_order_) {
+        if (window)
+            captions.append(window->windowTitle());
+    }
+    // The main window is never shown, so it never enters the activation order.
+    captions.append(windowTitle());
+    return captions;
+}
+
+QStringList Tfrmmain::picture_entries() const {
+    return {};
+}
+
+bool Tfrmmain::close_query() {
+    closing_ = true;
+    QSet<QString> ids;
+    for (Tfrmpaper* paper : paper_list) {
+        ids.insert(paper->paper_id());
+        if (!paper->isVisible())
+            continue;
+        paper->save1Click();
+        if (settings_.useMultiActive)
+            paper->hide();
+    }
+    qCInfo(lcRegistry, "saved all papers");
+    zorder = prune_zorder(zorder, ids);
+    settings_.zorder = zorder;
+    const QString error =
+        ini_.write(settings_entries(settings_, window_captions(), picture_entries()));
+    if (error.isEmpty())
+        return true;
+    MessageBoxes::show(nullptr, QMessageBox::Critical, QStringLiteral("Quillomatic"), error);
+    return false;
+}
+
+void Tfrmmain::close_program() {
+    if (close_query())
+        QCoreApplication::quit();
+}

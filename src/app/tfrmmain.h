@@ -1,0 +1,79 @@
+#pragma once
+
+#include "date_time.h"
+#include "paper_host.h"
+#include "profile_file.h"
+#include "settings.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QMenu;
+class QSystemTrayIcon;
+class Tfrmpaper;
+
+// The main controller: a window that stays hidden for the whole run and owns
+// the tray icon, the settings and every paper.
+class Tfrmmain : public QWidget, public PaperHost {
+    Q_OBJECT
+public:
+    explicit Tfrmmain(const Clock& clock, QWidget* parent = nullptr);
+    ~Tfrmmain() override;
+
+    // Loads every paper, restores their stacking, shows the tray icon and
+    // runs the start's own command line (empty: nothing to run).
+    void load_all_papers(const QStringList& arguments);
+
+    // The new-paper button: an empty text paper at the new-paper position.
+    Tfrmpaper* create_text_paper();
+    // Creates a paper from a paper file; false when the file is no paper or
+    // a paper in the trash (unless force is set).
+    bool load_paper_file(const QString& path, bool force);
+    void run_command_line(const QString& comma_text);
+
+    // Saves every paper and writes the settings. False when the settings
+    // could not be written: the program then stays open.
+    bool close_query();
+    // Runs the close query and ends the program when it allows.
+    void close_program();
+
+    void show_balloon(int kind, const QString& title, const QString& text);
+
+    QList<Tfrmpaper*> paper_list;
+    QList<QWidget*> picture_list;
+    QStringList zorder;
+    Settings settings_;
+    QDateTime started_at;
+
+    // PaperHost
+    const Settings& settings() const override { return settings_; }
+    QFont default_font() const override;
+    const Clock& clock() const override { return clock_; }
+    QString program_folder() const override;
+    QString data_folder() const override;
+    bool closing() const override { return closing_; }
+    void text_paper_activated(const QString& paper_id) override;
+    void paper_closed_by_system() override;
+    void new_paper() override { create_text_paper(); }
+    QList<QRect> other_paper_rectangles(double created) const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void create_tray_icon();
+    QWidget* paper_owner();
+    void show_first_run_notice();
+    void load_text_papers();
+    void restore_stacking(const QStringList& zorder2);
+    QStringList window_captions() const;
+    QStringList picture_entries() const;
+
+    const Clock& clock_;
+    ProfileFile ini_;
+    bool closing_ = false;
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    // All program windows, most recently activated first.
+    QList<QPointer<QWidget>> activation_order_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "paper_record.h"
+
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <memory>
+#include <optional>
+
+// A paper file is one RTF document: its first paragraph is the header line,
+// the rest is the paper's text.
+struct PaperFileContent {
+    PaperRecord record;
+    std::unique_ptr<QTextDocument> body;
+};
+
+// The bytes of a paper file: the header inserted as the first paragraph, in
+// the paper's default character format, above a copy of the body.
+QByteArray paper_file_bytes(const PaperRecord& record, const QTextDocument& body,
+                            const QTextCharFormat& header_format);
+
+// Saves the bytes as data_folder/<paper id>. They go to <paper id>_temp in
+// temp_folder first, reach the disk, are checked (size and "rtf"), and only
+// then replace the paper file in one rename: a crash at any moment leaves
+// either the old or the new file. A failed check leaves the paper file alone
+// and the temporary file in place. Returns whether the paper file was replaced.
+bool save_paper_file(const QString& paper_id, const QByteArray& bytes, const QString& data_folder,
+                     const QString& temp_folder);
+
+// Reads a paper file. std::nullopt when the file cannot be read or is not a
+// paper file (empty or unreadable header line).
+std::optional<PaperFileContent> read_paper_file(const QString& path);
+std::optional<PaperFileContent> read_paper_bytes(const QByteArray& bytes);

@@ -1,0 +1,103 @@
+#include "paper_header.h"
+
+#include "comma_text.h"
+#include "date_time.h"
+#include "numbers.h"
+
+namespace {
+
+constexpr qsizetype required_fields = 14;
+
+QString number(int value) {
+    return QString::number(value);
+}
+
+// Colours are written as the signed integers of their 32 bits.
+QString color(quint32 value) {
+    return QString::number(static_cast<qint32>(value));
+}
+
+quint32 read_color(const QString& field, quint32 fallback) {
+    return static_cast<quint32>(read_int(field, static_cast<qint32>(fallback)));
+}
+QString flag(bool value) {
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+} // namespace
+
+QString build_header_line(const PaperRecord& r) {
+    const QStringList fixed = {
+        number(r.width),
+        number(r.height),
+        number(r.left),
+        number(r.top),
+        flag(r.locked),
+        flag(r.stay_on_top),
+        flag(r.visible),
+        format_real8(r.created),
+        format_real8(r.expire_date),
+        color(r.colors.paper_color),
+        color(r.colors.bar_color),
+        color(r.colors.font_color),
+        color(r.colors.title_color),
+        color(r.colors.edge_color),
+        QStringLiteral("0"),
+        flag(r.scroll_bars),
+        number(r.script_interval),
+    };
+    return fixed.join(u',') + u',' + write_comma_text({r.script_path}) + u',' +
+           number(r.rolled_height) + u',' + write_comma_text({r.title}) + u',' +
+           number(r.script_output) + u',' + number(r.expire_action);
+}
+
+std::optional<PaperRecord> read_header_line(const QString& line) {
+    const QStringList f = read_comma_text(line);
+    const qsizetype n = f.size();
+    if (n < required_fields)
+        return std::nullopt;
+
+    const auto locked = parse_flag(f[4]);
+    const auto stay_on_top = parse_flag(f[5]);
+    const auto visible = parse_flag(f[6]);
+    const auto created = parse_real(f[7]);
+    const auto expire_date = parse_real(f[8]);
+    const auto scroll_bars = n > 15 ? parse_flag(f[15]) : std::optional<bool>(false);
+    if (!locked || !stay_on_top || !visible || !created || !expire_date || !scroll_bars)
+        return std::nullopt;
+    // The creation moment names the file; one that names no moment cannot be
+    // saved back to where it came from.
+    if (paper_id_of_day_count(*created).isEmpty())
+        return std::nullopt;
+
+    PaperRecord r;
+    r.width = read_int(f[0], 160);
+    r.height = read_int(f[1], 80);
+    r.left = read_int(f[2], 100);
+    r.top = read_int(f[3], 100);
+    r.locked = *locked;
+    r.stay_on_top = *stay_on_top;
+    r.visible = *visible;
+    r.created = *created;
+    r.expire_date = *expire_date;
+    PaperColors& c = r.colors;
+    c.paper_color = read_color(f[9], c.paper_color);
+    c.bar_color = read_color(f[10], c.bar_color);
+    c.font_color = read_color(f[11], c.font_color);
+    c.title_color = read_color(f[12], c.title_color);
+    c.edge_color = read_color(f[13], c.edge_color);
+    r.scroll_bars = *scroll_bars;
+    if (n > 16)
+        r.script_interval = read_int(f[16], 0);
+    if (n > 17)
+        r.script_path = f[17];
+    if (n > 18)
+        r.rolled_height = read_int(f[18], 0);
+    if (n > 19)
+        r.title = f[19];
+    if (n > 20)
+        r.script_output = read_int(f[20], 0);
+    if (n > 21)
+        r.expire_action = read_int(f[21], 0);
+    return r;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class Clock;
+class QFont;
+class QWidget;
+struct Settings;
+
+// What a paper window needs from the program around it: the settings, the
+// program's folders and clock, and a way to report what happened to it. The
+// main controller implements it; tests can stand in for it.
+class PaperHost {
+public:
+    virtual ~PaperHost() = default;
+
+    virtual const Settings& settings() const = 0;
+    virtual QFont default_font() const = 0;
+    virtual const Clock& clock() const = 0;
+    virtual QString program_folder() const = 0;
+    virtual QString data_folder() const = 0;
+
+    // The program is shutting down: papers must not start it again.
+    virtual bool closing() const = 0;
+
+    // A text paper became the active window.
+    virtual void text_paper_activated(const QString& paper_id) = 0;
+    // A paper window was closed by the window system: the program ends.
+    virtual void paper_closed_by_system() = 0;
+    // The paper menu's "New paper".
+    virtual void new_paper() = 0;
+    // The rectangles of the visible text papers other than the one created at
+    // `created`, in registry order, for snapping.
+    virtual QList<QRect> other_paper_rectangles(double created) const = 0;
+};

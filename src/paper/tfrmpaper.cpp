@@ -1,0 +1,441 @@
+#include "tfrmpaper.h"
+
+#include "date_time.h"
+#include "paper_background.h"
+#include "paper_file.h"
+#include "paper_host.h"
+#include "paper_snap.h"
+#include "settings.h"
+#include "title_button.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextEdit>
+
+namespace {
+
+Qt::WindowFlags paper_window_flags(bool stay_on_top) {
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint;
+    if (stay_on_top)
+        flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
+
+// The text control's parts that take the paper's background.
+void set_memo_colors(QTextEdit* memo, const PaperColors& colors) {
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Base, to_qcolor(colors.paper_color));
+    palette.setColor(QPalette::Text, to_qcolor(colors.font_color));
+    memo->setPalette(palette);
+}
+
+} // namespace
+
+Tfrmpaper::Tfrmpaper(PaperHost& host, QWidget* owner)
+    : QWidget(owner, paper_window_flags(false)), host_(host),
+      minimum_size_(paper_minimum_size(host.settings().paper_bar_height)) {
+    memo1 = new QTextEdit(this);
+    memo1->setFrameShape(QFrame::NoFrame);
+    memo1->setAcceptRichText(true);
+    memo1->setTabChangesFocus(false);
+    memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo1->setLineWrapMode(QTextEdit::WidgetWidth);
+    memo1->document()->setDocumentMargin(0);
+    memo1->installEventFilter(this);
+
+    Label1 = new QLabel(this);
+    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Label1->hide();
+
+    create_buttons();
+    create_menu();
+    set_created(to_day_count(host.clock().now()));
+    apply_edit_settings();
+}
+
+void Tfrmpaper::create_buttons() {
+    using Picture = TitleButton::Picture;
+    btn_lock = new TitleButton(Picture::lock, QStringLiteral("Lock / Unlock"), this);
+    btn_scr = new TitleButton(Picture::script, QStringLiteral("Run script"), this);
+    btn_exp = new TitleButton(Picture::expire, QStringLiteral("Set expire date"), this);
+    btn_up = new TitleButton(Picture::stay_on_top, QStringLiteral("Stay on TOP"), this);
+    btn_close3 = new TitleButton(Picture::close, QString(), this);
+    btn_close3->setToolTip(QStringLiteral("Remove this"));
+    for (TitleButton* toggle : {btn_lock, btn_exp, btn_up})
+        toggle->setCheckable(true);
+    btn_scr->hide();
+
+    // The button shows the state it toggled into; the click acts on that.
+    connect(btn_lock, &QAbstractButton::clicked, this, [this] {
+        btn_lockClick();
+        memo1->setFocus();
+    });
+    connect(btn_up, &QAbstractButton::clicked, this, [this] {
+        btn_upClick();
+        memo1->setFocus();
+    });
+    connect(btn_exp, &QAbstractButton::clicked, this, [this] {
+        btn_exp->setChecked(record_.expire_date != 0);
+        memo1->setFocus();
+    });
+}
+
+void Tfrmpaper::create_menu() {
+    PopupMenu1 = new QMenu(this);
+    for (int index = 0; index < int(paper_color_sets.size()); ++index) {
+        PopupMenu1->addAction(QString::fromLatin1(paper_color_sets[index].name), this,
+                              [this, index] { apply_color_set(index); });
+    }
+    // Commands whose dialogs are not part of this window yet stay disabled.
+    auto placeholder = [this](const QString& caption) {
+        QAction* action = PopupMenu1->addAction(caption);
+        action->setEnabled(false);
+        return action;
+    };
+    placeholder(QStringLiteral("Custom color ..."));
+    PopupMenu1->addSeparator();
+    lock_action_ = PopupMenu1->addAction(QStringLiteral("Lock"), this, &Tfrmpaper::btn_lockClick);
+    stay_on_top_action_ =
+        PopupMenu1->addAction(QStringLiteral("Stay on top"), this, &Tfrmpaper::btn_upClick);
+    placeholder(QStringLiteral("Set expire date ..."));
+    title_action_ = placeholder(QStringLiteral("Set Title ..."));
+    scroll_bar_action_ = PopupMenu1->addAction(QStringLiteral("Show Scroll Bar"), this,
+                                               &Tfrmpaper::ShowScrollBar1Click);
+    QAction* auto_resize =
+        PopupMenu1->addAction(QStringLiteral("Auto Resize"), this, &Tfrmpaper::AutoResize1Click);
+    auto_resize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    placeholder(QStringLiteral("Script ..."));
+    PopupMenu1->addSeparator();
+    placeholder(QStringLiteral("reset to TEXT mode"))->setVisible(false);
+    PopupMenu1->addSeparator()->setVisible(false);
+    QAction* new_paper =
+        PopupMenu1->addAction(QStringLiteral("New paper"), this, [this] { host_.new_paper(); });
+    new_paper->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    PopupMenu1->addSeparator();
+    placeholder(QStringLiteral("Remove this"));
+    for (QAction* checkable :
+         {lock_action_, stay_on_top_action_, title_action_, scroll_bar_action_})
+        checkable->setCheckable(true);
+    // The shortcuts work while the paper is active, whether or not the menu is open.
+    addActions({auto_resize, new_paper});
+}
+
+void Tfrmpaper::refresh_menu_checks() {
+    lock_action_->setChecked(locked());
+    stay_on_top_action_->setChecked(stay_on_top());
+    title_action_->setChecked(!record_.title.isEmpty());
+    scroll_bar_action_->setChecked(scroll_bars_shown());
+}
+
+void Tfrmpaper::show_paper_menu(const QPoint& screen_pos) {
+    refresh_menu_checks();
+    PopupMenu1->popup(screen_pos);
+}
+
+QString Tfrmpaper::paper_id() const {
+    return paper_id_of_day_count(record_.created);
+}
+
+void Tfrmpaper::set_created(double created) {
+    record_.created = created;
+    setWindowTitle(paper_id());
+}
+
+bool Tfrmpaper::locked() const {
+    return memo1->isReadOnly();
+}
+
+bool Tfrmpaper::scroll_bars_shown() const {
+    return memo1->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+}
+
+PaperRecord Tfrmpaper::record() const {
+    PaperRecord r = record_;
+    r.width = width();
+    r.height = height();
+    r.left = x();
+    r.top = y();
+    r.locked = locked();
+    r.visible = isVisible();
+    r.scroll_bars = scroll_bars_shown();
+    return r;
+}
+
+void Tfrmpaper::load_content(const PaperFileContent& content, bool script_exists) {
+    const PaperRecord& r = content.record;
+    record_.created = r.created;
+    record_.expire_date = r.expire_date;
+    record_.colors = r.colors;
+    record_.title = r.title;
+    setWindowTitle(paper_id());
+    setGeometry(r.left, r.top, r.width, r.height);
+    if (r.scroll_bars)
+        ShowScrollBar1Click();
+    show();
+    if (r.locked)
+        btn_lockClick();
+    if (r.stay_on_top)
+        btn_upClick();
+    memo1->setDocument(content.body->clone(memo1));
+    apply_edit_settings();
+    record_.script_interval = r.script_interval;
+    if (script_exists) {
+        record_.script_path = r.script_path;
+        btn_scr->show();
+    }
+    record_.rolled_height = r.rolled_height;
+    if (rolled())
+        resize(width(), host_.settings().paper_bar_height);
+    record_.script_output = r.script_output;
+    record_.expire_action = r.expire_action;
+    btn_exp->setChecked(record_.expire_date != 0);
+    apply_layout(record_.colors, width(), height());
+}
+
+bool Tfrmpaper::save1Click() {
+    QTextCharFormat header_format;
+    const QFont font = host_.default_font();
+    header_format.setFontFamilies({font.family()});
+    header_format.setFontPointSize(font.pointSizeF());
+    const QByteArray bytes = paper_file_bytes(record(), *memo1->document(), header_format);
+    return save_paper_file(paper_id(), bytes, host_.data_folder(), host_.program_folder());
+}
+
+void Tfrmpaper::apply_edit_settings() {
+    memo1->document()->setDefaultFont(host_.default_font());
+    memo1->setFont(host_.default_font());
+}
+
+void Tfrmpaper::apply_layout(const PaperColors& colors, int width, int height) {
+    record_.colors = colors;
+    if (size() != QSize(width, height))
+        resize(width, height);
+    geometry_ = lay_out_paper(width, height, host_.settings().paper_bar_height);
+
+    const QColor bar = to_qcolor(colors.bar_color);
+    const std::pair<TitleButton*, QRect> buttons[] = {{btn_lock, geometry_.btn_lock},
+                                                      {btn_scr, geometry_.btn_scr},
+                                                      {btn_exp, geometry_.btn_exp},
+                                                      {btn_up, geometry_.btn_up},
+                                                      {btn_close3, geometry_.btn_close}};
+    for (const auto& [button, place] : buttons) {
+        button->setGeometry(place);
+        button->set_background(bar);
+    }
+
+    set_memo_colors(memo1, colors);
+    memo1->setGeometry(geometry_.memo1);
+    update_title_label();
+    setMask(QRegion(geometry_.shape, Qt::WindingFill));
+    update();
+}
+
+void Tfrmpaper::update_title_label() {
+    std::optional<QString> first_line;
+    if (!memo1->document()->isEmpty()) {
+        const QTextBlock first = memo1->document()->firstBlock();
+        const QTextLayout* layout = first.layout();
+        first_line =
+            layout && layout->lineCount() > 0
+                ? first.text().mid(layout->lineAt(0).textStart(), layout->lineAt(0).textLength())
+                : first.text();
+    }
+    const auto text = title_label_text(record_.title, rolled(), first_line);
+    Label1->setVisible(text.has_value());
+    if (!text)
+        return;
+    Label1->setFont(title_label_font(geometry_.title_font_cell_height));
+    QPalette palette = Label1->palette();
+    palette.setColor(QPalette::WindowText, to_qcolor(record_.colors.title_color));
+    Label1->setPalette(palette);
+    Label1->setGeometry(geometry_.label1);
+    Label1->setText(*text);
+}
+
+void Tfrmpaper::apply_color_set(int index) {
+    if (const auto colors = paper_color_set(index))
+        apply_layout(*colors, width(), height());
+}
+
+void Tfrmpaper::btn_lockClick() {
+    memo1->setReadOnly(!memo1->isReadOnly());
+    btn_lock->setChecked(locked());
+}
+
+void Tfrmpaper::btn_upClick() {
+    set_stay_on_top(!record_.stay_on_top);
+}
+
+void Tfrmpaper::set_stay_on_top(bool on) {
+    // Changing the flags recreates the native window. The text control and its
+    // document live on in the widget tree, so the rich text comes through
+    // untouched; only position and visibility need restoring.
+    const bool was_visible = isVisible();
+    const QPoint position = pos();
+    record_.stay_on_top = on;
+    setWindowFlags(paper_window_flags(on));
+    move(position);
+    if (was_visible)
+        show();
+    apply_edit_settings();
+    QCoreApplication::processEvents();
+    btn_up->setChecked(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void Tfrmpaper::Image1DblClick() {
+    if (!rolled()) {
+        record_.rolled_height = height();
+        resize(width(), host_.settings().paper_bar_height);
+        memo1->clearFocus();
+        QCoreApplication::processEvents();
+    } else {
+        resize(width(), record_.rolled_height);
+        QCoreApplication::processEvents();
+        record_.rolled_height = 0;
+        if (memo1->isVisible() && memo1->isEnabled())
+            memo1->setFocus();
+        QCoreApplication::processEvents();
+    }
+    apply_layout(record_.colors, width(), height());
+}
+
+void Tfrmpaper::ShowScrollBar1Click() {
+    if (scroll_bars_shown()) {
+        memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo1->setLineWrapMode(QTextEdit::WidgetWidth);
+    } else if (host_.settings().ini_horizscrollbar) {
+        memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo1->setLineWrapMode(QTextEdit::NoWrap);
+    } else {
+        memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        memo1->setLineWrapMode(QTextEdit::WidgetWidth);
+    }
+    apply_edit_settings();
+}
+
+void Tfrmpaper::AutoResize1Click() {
+    if (rolled() || locked() || !memo1->isVisible())
+        return;
+    // The window grows or shrinks until the text control holds the whole text.
+    QTextDocument* document = memo1->document();
+    document->setTextWidth(memo1->viewport()->width());
+    const int text_height = qCeil(document->size().height());
+    const int chrome = height() - geometry_.memo1.height();
+    int fitted = qMax(text_height + chrome, minimum_size_.height());
+    if (const QScreen* where = screen())
+        fitted = qMin(fitted, where->availableGeometry().height());
+    resize(width(), fitted);
+}
+
+void Tfrmpaper::propose_geometry(const QRect& proposed, bool resizing) {
+    QRect target = proposed;
+    if (host_.settings().snap)
+        target = snap_to_papers(geometry(), proposed, host_.other_paper_rectangles(record_.created),
+                                resizing);
+    setGeometry(target);
+}
+
+bool Tfrmpaper::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        host_.text_paper_activated(paper_id());
+    return QWidget::event(event);
+}
+
+// The window sees keys before the text control: Alt+Space opens the paper menu.
+bool Tfrmpaper::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == memo1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::AltModifier) {
+            show_paper_menu(mapToGlobal(QPoint(20, 2)));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tfrmpaper::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint_paper_background(painter, geometry_, record_.colors);
+}
+
+void Tfrmpaper::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (geometry_.width != width() || geometry_.height != height())
+        apply_layout(record_.colors, width(), height());
+}
+
+void Tfrmpaper::closeEvent(QCloseEvent* event) {
+    if (!deleting_ && !host_.closing()) {
+        event->ignore();
+        host_.paper_closed_by_system();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void Tfrmpaper::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    const QPoint pos = event->position().toPoint();
+    if (starts_title_drag(pos, geometry_, locked())) {
+        moving_ = true;
+        move_offset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        return;
+    }
+    drag_mode_ = resize_zone(pos, size(), host_.settings().paper_bar_height, locked(), rolled());
+    if (drag_mode_ == DragMode::none)
+        return;
+    drag_start_ = {geometry(), event->globalPosition().toPoint()};
+    if (memo1->hasFocus()) {
+        memo1->clearFocus();
+        refocus_after_drag_ = true;
+    }
+}
+
+void Tfrmpaper::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint cursor = event->globalPosition().toPoint();
+    if (moving_) {
+        propose_geometry(QRect(cursor - move_offset_, size()), false);
+        return;
+    }
+    if (drag_mode_ != DragMode::none) {
+        const auto resized =
+            resize_drag(drag_mode_, drag_start_, geometry(), cursor, minimum_size_);
+        if (!resized)
+            return;
+        propose_geometry(*resized, true);
+    }
+    const auto shape = resize_pointer(event->position().toPoint(), size(),
+                                      host_.settings().paper_bar_height, locked(), rolled());
+    if (shape)
+        setCursor(*shape);
+}
+
+void Tfrmpaper::mouseReleaseEvent(QMouseEvent* event) {
+    moving_ = false;
+    drag_mode_ = DragMode::none;
+    if (refocus_after_drag_) {
+        refocus_after_drag_ = false;
+        if (memo1->isVisible())
+            memo1->setFocus();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void Tfrmpaper::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        Image1DblClick();
+}
+
+void Tfrmpaper::contextMenuEvent(QContextMenuEvent* event) {
+    show_paper_menu(event->globalPos());
+}

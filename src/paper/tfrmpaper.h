@@ -1,0 +1,104 @@
+#pragma once
+
+#include "paper_layout.h"
+#include "paper_record.h"
+#include "paper_resize.h"
+
+#include <QWidget>
+
+class PaperHost;
+class QAction;
+class QLabel;
+class QMenu;
+class QTextEdit;
+class TitleButton;
+struct PaperFileContent;
+
+// A text paper on the desktop: a frameless tool window with a coloured title
+// bar carrying small buttons, and the rich text below it. The user moves it by
+// its title bar and resizes it by its edges; both snap to other papers.
+class Tfrmpaper : public QWidget {
+    Q_OBJECT
+public:
+    Tfrmpaper(PaperHost& host, QWidget* owner);
+
+    QString paper_id() const;
+    double created() const { return record_.created; }
+    // Takes over a creation moment: the paper's id and window caption follow.
+    void set_created(double created);
+
+    // The record as it would be saved now, from the window's state.
+    PaperRecord record() const;
+    // Applies a record read from a paper file, with the paper's text.
+    void load_content(const PaperFileContent& content, bool script_exists);
+
+    QTextEdit* memo1 = nullptr;
+    QLabel* Label1 = nullptr;
+    TitleButton* btn_lock = nullptr;
+    TitleButton* btn_scr = nullptr;
+    TitleButton* btn_exp = nullptr;
+    TitleButton* btn_up = nullptr;
+    TitleButton* btn_close3 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+    // Writes the paper file. Returns whether the file was replaced.
+    bool save1Click();
+    void apply_edit_settings();
+    void apply_layout(const PaperColors& colors, int width, int height);
+
+    // The named colour sets, by their menu index.
+    void apply_color_set(int index);
+    void btn_lockClick();
+    void btn_upClick();
+    void Image1DblClick();
+    void ShowScrollBar1Click();
+    void AutoResize1Click();
+
+    bool locked() const;
+    bool stay_on_top() const { return record_.stay_on_top; }
+    bool rolled() const { return record_.rolled_height > 0; }
+    bool scroll_bars_shown() const;
+    const PaperColors& colors() const { return record_.colors; }
+    const PaperGeometry& layout() const { return geometry_; }
+    QSize minimum_paper_size() const { return minimum_size_; }
+    void show_paper_menu(const QPoint& screen_pos);
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void create_buttons();
+    void create_menu();
+    void refresh_menu_checks();
+    void update_title_label();
+    void set_stay_on_top(bool on);
+    // Moves and resizes the window, through snapping when it is on.
+    void propose_geometry(const QRect& proposed, bool resizing);
+
+    PaperHost& host_;
+    PaperRecord record_;
+    PaperGeometry geometry_;
+    QSize minimum_size_;
+    bool deleting_ = false;
+
+    // Mouse drags: moving by the title bar or resizing by an edge.
+    bool moving_ = false;
+    QPoint move_offset_;
+    DragMode drag_mode_ = DragMode::none;
+    DragStart drag_start_;
+    bool refocus_after_drag_ = false;
+
+    QAction* lock_action_ = nullptr;
+    QAction* stay_on_top_action_ = nullptr;
+    QAction* title_action_ = nullptr;
+    QAction* scroll_bar_action_ = nullptr;
+};

@@ -1,0 +1,90 @@
+#include "date_time.h"
+#include "paper_file.h"
+#include "program_runner.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextCursor>
+#include <QThread>
+
+#include <csignal>
+
+// Kills the program at random moments while it saves all its papers at exit
+// and checks that every paper file still reads whole. Set
+// QUILLOMATIC_CRASH_TRIALS for a longer run.
+class TestCrashSaves : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void killed_while_saving_loses_no_paper();
+};
+
+namespace {
+
+constexpr int paper_count = 40;
+
+QString text_for(int n) {
+    QString text;
+    for (int line = 0; line < 300; ++line)
+        text += QStringLiteral("paper %1 line %2: 日本語のメモ {braces} \\ backslash\n")
+                    .arg(n)
+                    .arg(line);
+    return text + QStringLiteral("end of paper %1").arg(n);
+}
+
+void write_papers(const QString& folder, QHash<QString, QString>& expected) {
+    QDir().mkpath(folder + "/data");
+    for (int n = 0; n < paper_count; ++n) {
+        PaperRecord record;
+        record.created = 46003.25 + n / 86400.0;
+        record.left = 10 * n;
+        QTextDocument body;
+        QTextCursor(&body).insertText(text_for(n));
+        const QString id = paper_id_of_day_count(record.created);
+        expected.insert(id, body.toPlainText());
+        QVERIFY(save_paper_file(id, paper_file_bytes(record, body, {}), folder + "/data", folder));
+    }
+}
+
+} // namespace
+
+void TestCrashSaves::killed_while_saving_loses_no_paper() {
+    const int trials = qEnvironmentVariableIntValue("QUILLOMATIC_CRASH_TRIALS") > 0
+                           ? qEnvironmentVariableIntValue("QUILLOMATIC_CRASH_TRIALS")
+                           : 8;
+    ProgramRunner runner;
+    QHash<QString, QString> expected;
+    write_papers(runner.folder(), expected);
+
+    // How long a whole save at exit takes, to aim the kills inside it.
+    QVERIFY(runner.start_instance());
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(runner.terminate_instance(), 0);
+    const int save_ms = qMax<int>(1, timer.elapsed());
+
+    int killed_mid_save = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        QVERIFY2(runner.start_instance(), qPrintable(runner.instance_log()));
+        ::kill(static_cast<pid_t>(runner.instance().processId()), SIGTERM);
+        QThread::usleep(QRandomGenerator::global()->bounded(save_ms * 1000));
+        runner.instance().kill();
+        runner.instance().waitForFinished();
+        if (runner.instance().exitStatus() == QProcess::CrashExit)
+            ++killed_mid_save;
+
+        const QStringList files = QDir(runner.data_folder()).entryList(QDir::Files);
+        QCOMPARE(files.size(), paper_count);
+        for (const QString& id : files) {
+            const auto content = read_paper_file(runner.data_folder() + "/" + id);
+            QVERIFY2(content, qPrintable(QString("trial %1: %2 is no paper").arg(trial).arg(id)));
+            QCOMPARE(content->body->toPlainText(), expected.value(id));
+        }
+    }
+    qInfo("%d trials, %d killed before the end of the save (save takes %d ms)", trials,
+          killed_mid_save, save_ms);
+}
+
+QTEST_MAIN(TestCrashSaves)
+#include "test_crash_saves.moc"

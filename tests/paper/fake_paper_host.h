@@ -1,0 +1,45 @@
+#pragma once
+
+#include "date_time.h"
+#include "paper_host.h"
+#include "settings.h"
+#include "tfrmpaper.h"
+
+#include <QFont>
+#include <QTemporaryDir>
+
+// Stands in for the main controller around papers under test.
+class FakePaperHost : public PaperHost {
+public:
+    Settings settings_;
+    Clock clock_;
+    QTemporaryDir folder;
+    QList<Tfrmpaper*> papers;
+    QStringList activated;
+    int new_paper_requests = 0;
+    int closed_by_system = 0;
+
+    FakePaperHost() { settings_.default_font = {"DejaVu Sans", 10, 0}; }
+
+    const Settings& settings() const override { return settings_; }
+    QFont default_font() const override {
+        QFont font(settings_.default_font.face);
+        font.setPointSize(settings_.default_font.size);
+        return font;
+    }
+    const Clock& clock() const override { return clock_; }
+    QString program_folder() const override { return folder.path(); }
+    QString data_folder() const override { return folder.filePath("data"); }
+    bool closing() const override { return false; }
+    void text_paper_activated(const QString& id) override { activated.append(id); }
+    void paper_closed_by_system() override { ++closed_by_system; }
+    void new_paper() override { ++new_paper_requests; }
+    QList<QRect> other_paper_rectangles(double created) const override {
+        QList<QRect> rectangles;
+        for (const Tfrmpaper* paper : papers) {
+            if (paper->isVisible() && paper->created() != created)
+                rectangles.append(paper->geometry());
+        }
+        return rectangles;
+    }
+};

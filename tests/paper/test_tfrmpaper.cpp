@@ -1,0 +1,281 @@
+#include "fake_paper_host.h"
+#include "paper_file.h"
+#include "title_button.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <memory>
+
+class TestTfrmpaper : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void buttons_sit_where_the_layout_says_data();
+    void buttons_sit_where_the_layout_says();
+    void painted_window_shows_bar_body_and_edges();
+    void drag_by_title_bar_moves();
+    void locked_paper_does_not_move_or_resize();
+    void drag_snaps_to_another_paper();
+    void resize_zones_data();
+    void resize_zones();
+    void roll_and_unroll_restore_height();
+    void stay_on_top_keeps_formatted_text();
+    void scroll_bars_follow_setting_data();
+    void scroll_bars_follow_setting();
+    void menu_lists_items_in_order();
+    void save_and_load_round_trip();
+
+private:
+    Tfrmpaper* make_paper(QRect geometry);
+    std::unique_ptr<FakePaperHost> host;
+};
+
+namespace {
+
+// Presses at a window point, moves the mouse by the offset on the screen in
+// steps, and releases. The window may move under the mouse meanwhile.
+void drag(QWidget* window, QPoint from, QPoint offset) {
+    const QPoint start = window->mapToGlobal(from);
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(window, window->mapFromGlobal(start + offset * step / 4));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(start + offset));
+}
+
+} // namespace
+
+void TestTfrmpaper::init() {
+    host = std::make_unique<FakePaperHost>();
+}
+
+void TestTfrmpaper::cleanup() {
+    qDeleteAll(host->papers);
+    host.reset();
+}
+
+Tfrmpaper* TestTfrmpaper::make_paper(QRect geometry) {
+    auto* paper = new Tfrmpaper(*host, nullptr);
+    // Papers made in the same millisecond would share their id.
+    paper->set_created(46000.0 + host->papers.size());
+    paper->setGeometry(geometry);
+    paper->apply_layout(paper->colors(), geometry.width(), geometry.height());
+    paper->show();
+    host->papers.append(paper);
+    return paper;
+}
+
+void TestTfrmpaper::buttons_sit_where_the_layout_says_data() {
+    QTest::addColumn<int>("bar_height");
+    QTest::addColumn<int>("button_top");
+    QTest::newRow("B = 15") << 15 << 3;
+    QTest::newRow("B = 30") << 30 << 10;
+}
+
+void TestTfrmpaper::buttons_sit_where_the_layout_says() {
+    QFETCH(int, bar_height);
+    QFETCH(int, button_top);
+    host->settings_.paper_bar_height = bar_height;
+    Tfrmpaper* paper = make_paper({100, 100, 200, 120});
+    // Close at W - 4 - 11, then each 2 pixels further left; lock at 4.
+    QCOMPARE(paper->btn_close3->geometry(), QRect(185, button_top, 11, 11));
+    QCOMPARE(paper->btn_up->geometry(), QRect(172, button_top, 11, 11));
+    QCOMPARE(paper->btn_exp->geometry(), QRect(159, button_top, 11, 11));
+    QCOMPARE(paper->btn_scr->geometry(), QRect(148, button_top + 0, 9, 11));
+    QCOMPARE(paper->btn_lock->geometry(), QRect(4, button_top, 11, 11));
+    QCOMPARE(paper->memo1->geometry(), QRect(5, bar_height + 4, 190, 120 - bar_height - 9));
+}
+
+void TestTfrmpaper::painted_window_shows_bar_body_and_edges() {
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    paper->apply_color_set(2); // Green
+    const QImage image = paper->grab().toImage();
+    const PaperColors green = paper_color_sets[2].colors;
+    QCOMPARE(image.pixelColor(40, 1), to_qcolor(green.bar_color));
+    QCOMPARE(image.pixelColor(2, 50), to_qcolor(green.paper_color));
+    QCOMPARE(image.pixelColor(80, 89), to_qcolor(green.edge_color));  // bottom edge
+    QCOMPARE(image.pixelColor(159, 50), to_qcolor(green.edge_color)); // right edge
+    QCOMPARE(image.pixelColor(156, 87), to_qcolor(green.bar_color));  // corner grip
+    QVERIFY(!paper->mask().contains(QPoint(159, 0)));
+    QVERIFY(!paper->mask().contains(QPoint(0, 89)));
+    QVERIFY(paper->mask().contains(QPoint(0, 0)));
+}
+
+void TestTfrmpaper::drag_by_title_bar_moves() {
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    drag(paper, {40, 5}, {30, 20});
+    QCOMPARE(paper->pos(), QPoint(130, 120));
+    // Below the bar the same drag neither moves nor resizes.
+    drag(paper, {40, 40}, {30, 20});
+    QCOMPARE(paper->geometry(), QRect(130, 120, 160, 90));
+}
+
+void TestTfrmpaper::locked_paper_does_not_move_or_resize() {
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    paper->btn_lockClick();
+    QVERIFY(paper->locked());
+    QVERIFY(paper->btn_lock->isChecked());
+    drag(paper, {40, 5}, {30, 20});
+    drag(paper, {158, 50}, {30, 0});
+    QCOMPARE(paper->geometry(), QRect(100, 100, 160, 90));
+}
+
+void TestTfrmpaper::drag_snaps_to_another_paper() {
+    host->settings_.snap = true;
+    make_paper({100, 100, 160, 90});
+    Tfrmpaper* moving = make_paper({400, 100, 160, 90});
+    // Left edge dragged to 5 pixels right of the other's right edge (260).
+    drag(moving, {40, 5}, {265 - 400, 0});
+    QCOMPARE(moving->pos(), QPoint(260, 100));
+    // With snapping off the same drag lands where the mouse left it.
+    host->settings_.snap = false;
+    drag(moving, {40, 5}, {400 - 260, 0});
+    drag(moving, {40, 5}, {265 - 400, 0});
+    QCOMPARE(moving->pos(), QPoint(265, 100));
+}
+
+void TestTfrmpaper::resize_zones_data() {
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("offset");
+    QTest::addColumn<QRect>("result");
+    // 160 x 90 at (100, 100), B = 15: minimum 100 x 30.
+    QTest::newRow("right edge") << QPoint(158, 50) << QPoint(40, 0) << QRect(100, 100, 200, 90);
+    QTest::newRow("right edge stops at 100")
+        << QPoint(158, 50) << QPoint(-200, 0) << QRect(100, 100, 100, 90);
+    QTest::newRow("left edge") << QPoint(1, 50) << QPoint(-20, 0) << QRect(80, 100, 180, 90);
+    QTest::newRow("left edge down to 101")
+        << QPoint(1, 50) << QPoint(59, 0) << QRect(159, 100, 101, 90);
+    QTest::newRow("left edge stops before 100")
+        << QPoint(1, 50) << QPoint(100, 0) << QRect(150, 100, 110, 90);
+    QTest::newRow("bottom edge") << QPoint(80, 88) << QPoint(0, 30) << QRect(100, 100, 160, 120);
+    QTest::newRow("bottom edge stops at B + 15")
+        << QPoint(80, 88) << QPoint(0, -200) << QRect(100, 100, 160, 30);
+    QTest::newRow("corner") << QPoint(158, 88) << QPoint(-100, -100) << QRect(100, 100, 100, 30);
+    QTest::newRow("no zone at the top")
+        << QPoint(80, 0) << QPoint(0, -30) << QRect(100, 70, 160, 90);
+}
+
+void TestTfrmpaper::resize_zones() {
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, offset);
+    QFETCH(QRect, result);
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    drag(paper, press, offset);
+    QCOMPARE(paper->geometry(), result);
+}
+
+void TestTfrmpaper::roll_and_unroll_restore_height() {
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    paper->memo1->setPlainText("first line\nsecond line");
+    QTest::mouseDClick(paper, Qt::LeftButton, {}, {40, 5});
+    QCOMPARE(paper->height(), 15);
+    QVERIFY(paper->rolled());
+    QVERIFY(paper->Label1->isVisible());
+    QCOMPARE(paper->Label1->text(), QString("first line"));
+    QCOMPARE(paper->record().rolled_height, 90);
+    // A rolled paper has no resize zones, not even its corner.
+    drag(paper, {158, 13}, {30, 30});
+    QCOMPARE(paper->size(), QSize(160, 15));
+    paper->Image1DblClick();
+    QCOMPARE(paper->height(), 90);
+    QVERIFY(!paper->rolled());
+    QVERIFY(!paper->Label1->isVisible());
+}
+
+void TestTfrmpaper::stay_on_top_keeps_formatted_text() {
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    QTextCursor cursor(paper->memo1->document());
+    QTextCharFormat format;
+    format.setFontWeight(QFont::Bold);
+    format.setForeground(QColor(0, 0, 200));
+    cursor.insertText("bold blue", format);
+    paper->btn_upClick();
+    QVERIFY(paper->stay_on_top());
+    QVERIFY(paper->btn_up->isChecked());
+    QVERIFY(paper->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    paper->btn_upClick();
+    QVERIFY(!paper->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!paper->btn_up->isChecked());
+    QVERIFY(paper->isVisible());
+    QCOMPARE(paper->pos(), QPoint(100, 100));
+    QTextCursor check(paper->memo1->document());
+    check.setPosition(3);
+    QCOMPARE(paper->memo1->toPlainText(), QString("bold blue"));
+    QCOMPARE(check.charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(check.charFormat().foreground().color(), QColor(0, 0, 200));
+}
+
+void TestTfrmpaper::scroll_bars_follow_setting_data() {
+    QTest::addColumn<bool>("horizontal_setting");
+    QTest::addColumn<Qt::ScrollBarPolicy>("horizontal");
+    QTest::addColumn<QTextEdit::LineWrapMode>("wrap");
+    QTest::newRow("vertical only") << false << Qt::ScrollBarAlwaysOff << QTextEdit::WidgetWidth;
+    QTest::newRow("both") << true << Qt::ScrollBarAlwaysOn << QTextEdit::NoWrap;
+}
+
+void TestTfrmpaper::scroll_bars_follow_setting() {
+    QFETCH(bool, horizontal_setting);
+    QFETCH(Qt::ScrollBarPolicy, horizontal);
+    QFETCH(QTextEdit::LineWrapMode, wrap);
+    host->settings_.ini_horizscrollbar = horizontal_setting;
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    paper->ShowScrollBar1Click();
+    QVERIFY(paper->scroll_bars_shown());
+    QCOMPARE(paper->memo1->horizontalScrollBarPolicy(), horizontal);
+    QCOMPARE(paper->memo1->lineWrapMode(), wrap);
+    paper->ShowScrollBar1Click();
+    QVERIFY(!paper->scroll_bars_shown());
+    QCOMPARE(paper->memo1->lineWrapMode(), QTextEdit::WidgetWidth);
+}
+
+void TestTfrmpaper::menu_lists_items_in_order() {
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    QStringList captions;
+    for (const QAction* action : paper->PopupMenu1->actions())
+        captions.append(action->isSeparator() ? "-" : action->text());
+    QCOMPARE(captions, (QStringList{"Red",
+                                    "Yellow",
+                                    "Green",
+                                    "Blue",
+                                    "Gray",
+                                    "Custom color ...",
+                                    "-",
+                                    "Lock",
+                                    "Stay on top",
+                                    "Set expire date ...",
+                                    "Set Title ...",
+                                    "Show Scroll Bar",
+                                    "Auto Resize",
+                                    "Script ...",
+                                    "-",
+                                    "reset to TEXT mode",
+                                    "-",
+                                    "New paper",
+                                    "-",
+                                    "Remove this"}));
+}
+
+void TestTfrmpaper::save_and_load_round_trip() {
+    Tfrmpaper* paper = make_paper({120, 130, 180, 100});
+    paper->apply_color_set(0);
+    paper->memo1->setPlainText("a note\nwith two lines");
+    paper->btn_lockClick();
+    QVERIFY(paper->save1Click());
+    const auto content = read_paper_file(host->data_folder() + "/" + paper->paper_id());
+    QVERIFY(content);
+    Tfrmpaper* loaded = new Tfrmpaper(*host, nullptr);
+    host->papers.append(loaded);
+    loaded->load_content(*content, false);
+    QCOMPARE(loaded->paper_id(), paper->paper_id());
+    QCOMPARE(loaded->geometry(), QRect(120, 130, 180, 100));
+    QCOMPARE(loaded->colors(), paper_color_sets[0].colors);
+    QVERIFY(loaded->locked());
+    QCOMPARE(loaded->memo1->toPlainText(), QString("a note\nwith two lines"));
+}
+
+QTEST_MAIN(TestTfrmpaper)
+#include "test_tfrmpaper.moc"
