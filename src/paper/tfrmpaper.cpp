@@ -350,16 +350,32 @@ bool Tfrmpaper::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-// The window sees keys before the text control: Alt+Space opens the paper menu.
+namespace {
+
+bool is_alt_space(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Space && key->modifiers() == Qt::AltModifier;
+}
+
+} // namespace
+
+// The window sees keys before the text control: Alt+Space opens the paper
+// menu at the window's corner, as a window menu would.
 bool Tfrmpaper::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == memo1 && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::AltModifier) {
-            show_paper_menu(mapToGlobal(QPoint(20, 2)));
-            return true;
-        }
+    if (watched == memo1 && is_alt_space(event)) {
+        show_paper_menu(mapToGlobal(QPoint(20, 2)));
+        return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Tfrmpaper::keyPressEvent(QKeyEvent* event) {
+    if (is_alt_space(event))
+        show_paper_menu(mapToGlobal(QPoint(20, 2)));
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void Tfrmpaper::paintEvent(QPaintEvent*) {

@@ -28,6 +28,12 @@ private Q_SLOTS:
     void scroll_bars_follow_setting_data();
     void scroll_bars_follow_setting();
     void menu_lists_items_in_order();
+    void alt_space_opens_menu_at_corner();
+    void fit_height_data();
+    void fit_height();
+    void resize_gives_focus_back_to_text();
+    void closing_by_the_system_ends_the_program();
+    void activation_reports_paper_id();
     void save_and_load_round_trip();
 
 private:
@@ -257,6 +263,67 @@ void TestTfrmpaper::menu_lists_items_in_order() {
                                     "New paper",
                                     "-",
                                     "Remove this"}));
+}
+
+void TestTfrmpaper::alt_space_opens_menu_at_corner() {
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    paper->apply_color_set(1);
+    paper->btn_lockClick();
+    QTest::keyClick(paper->memo1, Qt::Key_Space, Qt::AltModifier);
+    QTRY_VERIFY(paper->PopupMenu1->isVisible());
+    QCOMPARE(paper->PopupMenu1->pos(), paper->mapToGlobal(QPoint(20, 2)));
+    QVERIFY(paper->PopupMenu1->actions().at(7)->isChecked());  // "Lock"
+    QVERIFY(!paper->PopupMenu1->actions().at(8)->isChecked()); // "Stay on top"
+    QVERIFY(paper->memo1->toPlainText().isEmpty());
+    paper->PopupMenu1->hide();
+}
+
+void TestTfrmpaper::fit_height_data() {
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("work_area_high");
+    QTest::newRow("one line: the minimum height") << 1 << false;
+    QTest::newRow("longer than the screen: the work area's height") << 400 << true;
+}
+
+void TestTfrmpaper::fit_height() {
+    QFETCH(int, lines);
+    QFETCH(bool, work_area_high);
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    paper->memo1->setPlainText(QString("line\n").repeated(lines).chopped(1));
+    paper->AutoResize1Click();
+    const int work_area = paper->screen()->availableGeometry().height();
+    if (work_area_high) {
+        QCOMPARE(paper->height(), work_area);
+    } else {
+        QVERIFY(paper->height() < 90);
+        QVERIFY(paper->height() >= paper->minimum_paper_size().height());
+        QVERIFY(paper->layout().memo1.height() >= qCeil(paper->memo1->document()->size().height()));
+    }
+    QCOMPARE(paper->width(), 160);
+}
+
+void TestTfrmpaper::resize_gives_focus_back_to_text() {
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    paper->activateWindow();
+    paper->memo1->setFocus();
+    QTRY_VERIFY(paper->memo1->hasFocus());
+    QTest::mousePress(paper, Qt::LeftButton, {}, {158, 50});
+    QVERIFY(!paper->memo1->hasFocus());
+    QTest::mouseRelease(paper, Qt::LeftButton, {}, {158, 50});
+    QVERIFY(paper->memo1->hasFocus());
+}
+
+void TestTfrmpaper::closing_by_the_system_ends_the_program() {
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    QVERIFY(!paper->close());
+    QCOMPARE(host->closed_by_system, 1);
+    QVERIFY(paper->isVisible());
+}
+
+void TestTfrmpaper::activation_reports_paper_id() {
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    paper->activateWindow();
+    QTRY_VERIFY(host->activated.contains(paper->paper_id()));
 }
 
 void TestTfrmpaper::save_and_load_round_trip() {
