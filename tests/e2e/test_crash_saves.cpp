@@ -3,6 +3,7 @@
 #include "program_runner.h"
 
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
@@ -11,8 +12,8 @@
 
 #include <csignal>
 
-// Kills the program at random moments while it saves all its papers at exit
-// and checks that every paper file still reads whole. Set
+// Kills the program at random moments while it saves all its papers and its
+// settings at exit, and checks that every paper file still reads whole. Set
 // QUILLOMATIC_CRASH_TRIALS for a longer run.
 class TestCrashSaves : public QObject {
     Q_OBJECT
@@ -81,6 +82,10 @@ void TestCrashSaves::killed_while_saving_loses_no_paper() {
             QVERIFY2(content, qPrintable(QString("trial %1: %2 is no paper").arg(trial).arg(id)));
             QCOMPARE(content->body->toPlainText(), expected.value(id));
         }
+        // The settings file is replaced whole too: its last key is always there.
+        QFile ini(runner.folder() + "/ini.ini");
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY2(ini.readAll().contains("ini_online_proxyport=0\n"), qPrintable(QString::number(trial)));
     }
     qInfo("%d trials, %d killed before the end of the save (save takes %d ms)", trials,
           killed_mid_save, save_ms);
