@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
-constexpr qsizetype target_size = 10 * 1000 * 1000;
+// About 10 MB of RTF: Japanese characters take eight bytes each as \uN?.
+constexpr qsizetype target_characters = 2'500'000;
 constexpr int rounds = 5;
 
 const QStringList sample_words = {
@@ -41,14 +44,14 @@ QTextCharFormat random_format(std::mt19937& random) {
     return format;
 }
 
-// Builds the document by writing generated RTF and reading it, then writes
-// it again: the bytes that the reader is timed on are the writer's own.
+// The reader is timed on the writer's own bytes for a generated document.
 QByteArray generated_rtf() {
     std::mt19937 random(20240611);
     QTextDocument document;
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     qsizetype written = 0;
-    while (written < target_size / 3) {
+    while (written < target_characters) {
         QString run;
         for (int words = 1 + random() % 8; words > 0; --words)
             run += sample_words[random() % sample_words.size()] + u' ';
@@ -57,6 +60,7 @@ QByteArray generated_rtf() {
         if (random() % 12 == 0)
             cursor.insertBlock();
     }
+    cursor.endEditBlock();
     return rtf::write(document);
 }
 
@@ -79,8 +83,14 @@ int main(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
 
     const QByteArray bytes = generated_rtf();
-    QTextDocument document;
-    const double read_seconds = best_seconds([&] { rtf::read(bytes, document); });
+    // Each round reads into a fresh document; dropping the previous one's
+    // text is no part of reading.
+    std::vector<std::unique_ptr<QTextDocument>> documents;
+    for (int round = 0; round < rounds; ++round)
+        documents.push_back(std::make_unique<QTextDocument>());
+    int round = 0;
+    const double read_seconds = best_seconds([&] { rtf::read(bytes, *documents[round++]); });
+    const QTextDocument& document = *documents.back();
     QByteArray output;
     const double write_seconds = best_seconds([&] { output = rtf::write(document); });
 

@@ -28,7 +28,11 @@ void make_structure_free(QString& text) {
 
 DocumentBuilder::DocumentBuilder(QTextDocument& document, const DocumentTables& tables,
                                  CodePageDecoder& decoder)
-    : tables_(tables), cursor_(&document), run_(decoder) {}
+    : tables_(tables), cursor_(&document), run_(decoder) {
+    // Inside an edit block the cursor does not ask the layout where it is
+    // after each insertion, which would lay the text out run by run.
+    cursor_.beginEditBlock();
+}
 
 void DocumentBuilder::add_bytes(QByteArrayView bytes, const CharState& state) {
     if (bytes.isEmpty())
@@ -88,7 +92,22 @@ void DocumentBuilder::insert_run() {
         return;
     QString text = run_.take();
     make_structure_free(text);
-    cursor_.insertText(text, tables_.char_format(run_state_));
+    cursor_.insertText(text, format_of(run_state_));
+}
+
+// Each character state's format is made once. A font or colour table that
+// comes after text (in broken files) makes the formats made so far stale.
+const QTextCharFormat& DocumentBuilder::format_of(const CharState& state) {
+    const auto tables_shape =
+        std::tuple(tables_.fonts.size(), tables_.colors.size(), tables_.default_font);
+    if (tables_shape != formats_tables_shape_) {
+        formats_.clear();
+        formats_tables_shape_ = tables_shape;
+    }
+    auto found = formats_.find(state);
+    if (found == formats_.end())
+        found = formats_.emplace(state, tables_.char_format(state)).first;
+    return found->second;
 }
 
 void DocumentBuilder::open_pending_paragraph() {

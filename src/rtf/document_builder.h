@@ -5,6 +5,8 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <tuple>
+#include <unordered_map>
 
 namespace rtf {
 
@@ -31,6 +33,7 @@ private:
     void begin_run(const CharState& state);
     void insert_run();
     void open_pending_paragraph();
+    const QTextCharFormat& format_of(const CharState& state);
 
     const DocumentTables& tables_;
     QTextCursor cursor_;
@@ -38,6 +41,8 @@ private:
     CharState run_state_;
     bool paragraph_pending_ = false;
     bool cell_pending_ = false;
+    std::unordered_map<CharState, QTextCharFormat, CharStateHash> formats_;
+    std::tuple<size_t, size_t, int> formats_tables_shape_;
 };
 
 } // namespace rtf

@@ -25,6 +25,17 @@ struct CharState {
     bool operator==(const CharState&) const = default;
 };
 
+struct CharStateHash {
+    size_t operator()(const CharState& state) const {
+        size_t hash = (state.bold ? 1 : 0) | (state.italic ? 2 : 0) | (state.underline ? 4 : 0) |
+                      (state.strike ? 8 : 0);
+        for (const int number :
+             {state.font, state.half_points, state.foreground, state.background, state.link})
+            hash = hash * 31 + static_cast<size_t>(number);
+        return hash;
+    }
+};
+
 struct FontEntry {
     QString family;
     int code_page = 0; // 0: the document's code page

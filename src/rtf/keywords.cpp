@@ -1,12 +1,12 @@
 #include "keywords.h"
 
-#include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace rtf {
 namespace {
 
-// Sorted by name for binary search.
+// In alphabetical order, for the reader of this file.
 constexpr std::array keywords = {
     Keyword{"aftncn", Action::skip_destination},
     Keyword{"aftnsep", Action::skip_destination},
@@ -113,24 +113,24 @@ constexpr std::array keywords = {
     Keyword{"zwnj", Action::character, 0x200C},
 };
 
-constexpr bool is_sorted_by_name() {
-    for (size_t i = 1; i < keywords.size(); ++i) {
-        if (!(keywords[i - 1].name < keywords[i].name))
-            return false;
-    }
-    return true;
+// Every control word of a document is looked up here, most of them \u in
+// text that is not Latin: a hash table keeps that cheap.
+const std::unordered_map<std::string_view, Keyword>& keyword_table() {
+    static const std::unordered_map<std::string_view, Keyword> table = [] {
+        std::unordered_map<std::string_view, Keyword> entries;
+        for (const Keyword& keyword : keywords)
+            entries.emplace(keyword.name, keyword);
+        return entries;
+    }();
+    return table;
 }
-static_assert(is_sorted_by_name(), "keywords must stay sorted for the binary search");
 
 } // namespace
 
 Keyword find_keyword(std::string_view name) {
-    const auto found = std::lower_bound(
-        keywords.begin(), keywords.end(), name,
-        [](const Keyword& keyword, std::string_view wanted) { return keyword.name < wanted; });
-    if (found == keywords.end() || found->name != name)
-        return {name};
-    return *found;
+    const auto& table = keyword_table();
+    const auto found = table.find(name);
+    return found == table.end() ? Keyword{name} : found->second;
 }
 
 } // namespace rtf

@@ -197,6 +197,8 @@ void TestRtfReader::formats_data() {
         << QByteArray(
                R"({\rtf1\ansicpg932{\fonttbl{\f0\fcharset128 \'82\'6c\'82\'72 Gothic;}}\f0 x})")
         << "family=ＭＳ Gothic";
+    QTest::newRow("font table after text")
+        << QByteArray(R"({\rtf1\f1 a\par{\fonttbl{\f1 Courier;}}\f1 x})") << "family=Courier";
     QTest::newRow("size in half points") << QByteArray(R"({\rtf1\fs21 x})") << "pt=10.5";
     QTest::newRow("colours") << QByteArray(R"({\rtf1)" + colors + R"(\cf1\highlight2 x})")
                              << "fg=#ff0000 bg=#0000ff";
