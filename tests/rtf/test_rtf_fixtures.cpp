@@ -83,6 +83,11 @@ void TestRtfFixtures::fixture() {
         QCOMPARE(cells_as_lines(text), cells_as_lines(expected));
     else
         QCOMPARE(text, expected);
+
+    // What we write of a real file reads back to the same text.
+    QTextDocument written_and_read;
+    QCOMPARE(rtf::read(rtf::write(document), written_and_read), rtf::ReadStatus::ok);
+    QCOMPARE(rtf::plain_text(written_and_read), text);
 }
 
 QTEST_MAIN(TestRtfFixtures)
