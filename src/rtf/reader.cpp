@@ -44,7 +44,8 @@ ReadStatus Reader::run() {
          token = tokenizer_.next()) {
         handle(token);
     }
-    add_pending_high_surrogate();
+    if (!stack_.empty()) // cut short: what was read so far stays
+        add_pending_high_surrogate();
     builder_.finish();
     return finished_ ? ReadStatus::ok : ReadStatus::truncated;
 }

@@ -112,6 +112,8 @@ void TestRtfReader::text_data() {
 
     // Broken and hostile input
     QTest::newRow("truncated in an escape") << QByteArray(R"({\rtf1 ab\'e)") << "ab";
+    QTest::newRow("cut after a high surrogate")
+        << QByteArray(R"({\rtf1 a\uc0\u55357)") << "a\uFFFD";
     QTest::newRow("binary longer than the file") << QByteArray(R"({\rtf1 a\bin999999 xyz)") << "a";
     QTest::newRow("nesting beyond the limit is skipped")
         << QByteArray("{\\rtf1 a") + QByteArray(100000, '{') + "b" + QByteArray(100000, '}') + "c}"
