@@ -88,6 +88,16 @@ std::optional<double> parse_real(QStringView text) {
     return value;
 }
 
+int hex_digit_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 QString format_real8(double value) {
     // QString::number never uses the C locale's decimal comma; eight decimals
     // already make the text wider than the minimum width of eight.

@@ -19,5 +19,8 @@ bool read_flag(QStringView text, bool fallback);
 // A real number with a full stop as the decimal separator.
 std::optional<double> parse_real(QStringView text);
 
+// The value of one hexadecimal digit, either case; -1 for any other byte.
+int hex_digit_value(char c);
+
 // "%8.8f" with a full stop: eight decimals, at least eight characters wide.
 QString format_real8(double value);

@@ -1,20 +1,12 @@
 #include "percent.h"
 
+#include "numbers.h"
+
 namespace {
 
 bool is_unreserved(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '.' || c == '_';
-}
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -44,8 +36,8 @@ QByteArray percent_decode(const QByteArray& text) {
         } else if (c == '%') {
             if (i + 2 >= text.size())
                 return text;
-            const int high = hex_value(text[i + 1]);
-            const int low = hex_value(text[i + 2]);
+            const int high = hex_digit_value(text[i + 1]);
+            const int low = hex_digit_value(text[i + 2]);
             if (high < 0 || low < 0)
                 return text;
             out.append(static_cast<char>(high * 16 + low));

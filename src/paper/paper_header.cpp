@@ -17,6 +17,16 @@ QString color(quint32 value) {
     return QString::number(static_cast<qint32>(value));
 }
 
+// The header must stay one paragraph of the file: a line break inside the
+// title or the script path would cut it in two and the paper would no longer
+// read. Line breaks become spaces.
+QString one_line(QString text) {
+    for (QChar line_break : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator),
+                             QChar(QChar::ParagraphSeparator)})
+        text.replace(line_break, u' ');
+    return text;
+}
+
 quint32 read_color(const QString& field, quint32 fallback) {
     return static_cast<quint32>(read_int(field, static_cast<qint32>(fallback)));
 }
@@ -46,8 +56,8 @@ QString build_header_line(const PaperRecord& r) {
         flag(r.scroll_bars),
         number(r.script_interval),
     };
-    return fixed.join(u',') + u',' + write_comma_text({r.script_path}) + u',' +
-           number(r.rolled_height) + u',' + write_comma_text({r.title}) + u',' +
+    return fixed.join(u',') + u',' + write_comma_text({one_line(r.script_path)}) + u',' +
+           number(r.rolled_height) + u',' + write_comma_text({one_line(r.title)}) + u',' +
            number(r.script_output) + u',' + number(r.expire_action);
 }
 

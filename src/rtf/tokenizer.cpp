@@ -1,5 +1,7 @@
 #include "tokenizer.h"
 
+#include "numbers.h"
+
 #include <algorithm>
 
 namespace rtf {
@@ -10,16 +12,6 @@ bool is_letter(char c) {
 }
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
-}
-
-int hex_value(char c) {
-    if (is_digit(c))
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Control words longer than this are no RTF words; they are read whole and
@@ -106,8 +98,8 @@ Token Tokenizer::read_control_word() {
 }
 
 Token Tokenizer::read_hex_byte() {
-    const int high = position_ < input_.size() ? hex_value(input_[position_]) : -1;
-    const int low = position_ + 1 < input_.size() ? hex_value(input_[position_ + 1]) : -1;
+    const int high = position_ < input_.size() ? hex_digit_value(input_[position_]) : -1;
+    const int low = position_ + 1 < input_.size() ? hex_digit_value(input_[position_ + 1]) : -1;
     if (high < 0 || low < 0) {
         // A broken escape is dropped (as empty text); what follows it is read normally.
         if (high >= 0)

@@ -1,5 +1,8 @@
 #include "comma_text.h"
+#include "paper_file.h"
 #include "paper_header.h"
+
+#include <QTextCursor>
 
 #include <QTest>
 
@@ -9,6 +12,7 @@ private Q_SLOTS:
     void new_paper_header();
     void round_trip_data();
     void round_trip();
+    void line_breaks_cannot_split_the_header();
     void read_data();
     void read();
 };
@@ -76,6 +80,19 @@ void TestPaperHeader::round_trip() {
     QCOMPARE(read->colors, paper_color_sets[3].colors);
 }
 
+void TestPaperHeader::line_breaks_cannot_split_the_header() {
+    PaperRecord r = sample();
+    r.title = "two\nlines\r\nand\u2029more";
+    r.script_path = "/tmp/odd\nname.js";
+    QTextDocument document;
+    QTextCursor(&document).insertText("body");
+    const auto content = read_paper_bytes(paper_file_bytes(r, document, {}));
+    QVERIFY(content);
+    QCOMPARE(content->record.title, QString("two lines  and more"));
+    QCOMPARE(content->record.script_path, QString("/tmp/odd name.js"));
+    QCOMPARE(content->body->toPlainText(), QString("body"));
+}
+
 void TestPaperHeader::read_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("is_paper");
@@ -131,5 +148,5 @@ void TestPaperHeader::read() {
     QCOMPARE(r->locked, false);
 }
 
-QTEST_APPLESS_MAIN(TestPaperHeader)
+QTEST_MAIN(TestPaperHeader)
 #include "test_paper_header.moc"
