@@ -3,8 +3,8 @@
 #include "program_runner.h"
 
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextCursor>
@@ -85,7 +85,8 @@ void TestCrashSaves::killed_while_saving_loses_no_paper() {
         // The settings file is replaced whole too: its last key is always there.
         QFile ini(runner.folder() + "/ini.ini");
         QVERIFY(ini.open(QIODevice::ReadOnly));
-        QVERIFY2(ini.readAll().contains("ini_online_proxyport=0\n"), qPrintable(QString::number(trial)));
+        QVERIFY2(ini.readAll().contains("ini_online_proxyport=0\n"),
+                 qPrintable(QString::number(trial)));
     }
     qInfo("%d trials, %d killed before the end of the save (save takes %d ms)", trials,
           killed_mid_save, save_ms);
