@@ -1,5 +1,7 @@
 #include "registry_rules.h"
 
+#include "date_time.h"
+
 QStringList paper_load_order(const QStringList& zorder, const QStringList& found_files) {
     const QSet<QString> found(found_files.begin(), found_files.end());
     QStringList order;
@@ -31,4 +33,11 @@ QStringList prune_zorder(const QStringList& zorder, const QSet<QString>& paper_i
             pruned.append(id);
     }
     return pruned;
+}
+
+double unique_creation_moment(double created, const QSet<QString>& taken_ids) {
+    QDateTime moment = from_day_count(created);
+    while (taken_ids.contains(paper_id(moment)))
+        moment = moment.addMSecs(1);
+    return to_day_count(moment);
 }

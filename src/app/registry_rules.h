@@ -14,5 +14,10 @@ QStringList paper_load_order(const QStringList& zorder, const QStringList& found
 // Moves an activated paper's id to the front; each id is kept once.
 void move_to_front(QStringList& zorder, const QString& id);
 
+// A creation moment whose paper id is not taken: the moment itself, or the
+// next free millisecond after it. Papers created in the same millisecond
+// would otherwise share one file and overwrite each other.
+double unique_creation_moment(double created, const QSet<QString>& taken_ids);
+
 // Drops the ids that name no paper of this run.
 QStringList prune_zorder(const QStringList& zorder, const QSet<QString>& paper_ids);

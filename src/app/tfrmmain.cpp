@@ -148,8 +148,17 @@ QWidget* Tfrmmain::paper_owner() {
     return settings_.useMultiActive ? nullptr : this;
 }
 
+QSet<QString> Tfrmmain::taken_paper_ids() const {
+    const QStringList files = QDir(data_folder()).entryList(QDir::Files);
+    QSet<QString> ids(files.begin(), files.end());
+    for (const Tfrmpaper* paper : paper_list)
+        ids.insert(paper->paper_id());
+    return ids;
+}
+
 Tfrmpaper* Tfrmmain::create_text_paper() {
     auto* paper = new Tfrmpaper(*this, paper_owner());
+    paper->set_created(unique_creation_moment(paper->created(), taken_paper_ids()));
     paper->setGeometry(settings_.ini_posnewx + random_below(50),
                        settings_.ini_posnewy + random_below(50), settings_.default_paperwidth,
                        settings_.default_paperheight);

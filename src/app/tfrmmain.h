@@ -63,6 +63,8 @@ protected:
 private:
     void create_tray_icon();
     QWidget* paper_owner();
+    // Ids of the papers of this run and of every paper file, trashed ones too.
+    QSet<QString> taken_paper_ids() const;
     void show_first_run_notice();
     void load_text_papers();
     void restore_stacking(const QStringList& zorder2);

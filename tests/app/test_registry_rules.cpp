@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "date_time.h"
 #include "registry_rules.h"
 
 #include <QTest>
@@ -10,6 +11,8 @@ private Q_SLOTS:
     void load_order();
     void activation_moves_to_front();
     void prune();
+    void unique_creation_moment_data();
+    void unique_creation_moment();
     void text_paper_switch_data();
     void text_paper_switch();
     void clipboard_word_data();
@@ -50,6 +53,29 @@ void TestRegistryRules::activation_moves_to_front() {
 void TestRegistryRules::prune() {
     QCOMPARE(prune_zorder({"A", "B", "C", "D"}, {"D", "B", "X"}), (QStringList{"B", "D"}));
     QCOMPARE(prune_zorder({"A"}, {}), QStringList{});
+}
+
+void TestRegistryRules::unique_creation_moment_data() {
+    QTest::addColumn<QDateTime>("created");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("id");
+    const QDateTime noon(QDate(2025, 12, 12), QTime(12, 0));
+    QTest::newRow("free") << noon << QStringList{"20251212120000001"} << "20251212120000000";
+    QTest::newRow("taken: next millisecond")
+        << noon << QStringList{"20251212120000000"} << "20251212120000001";
+    QTest::newRow("several taken")
+        << noon << QStringList{"20251212120000000", "20251212120000001", "20251212120000002"}
+        << "20251212120000003";
+    QTest::newRow("across a second")
+        << noon.addMSecs(-1) << QStringList{"20251212115959999"} << "20251212120000000";
+}
+
+void TestRegistryRules::unique_creation_moment() {
+    QFETCH(QDateTime, created);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, id);
+    const QSet<QString> taken_ids(taken.begin(), taken.end());
+    QCOMPARE(paper_id_of_day_count(::unique_creation_moment(to_day_count(created), taken_ids)), id);
 }
 
 void TestRegistryRules::text_paper_switch_data() {
