@@ -176,12 +176,12 @@ Tfrmpaper* Tfrmmain::create_text_paper() {
 }
 
 bool Tfrmmain::load_paper_file(const QString& path, bool force) {
-    const auto content = read_paper_file(path);
+    auto content = read_paper_file(path);
     if (!content || (!content->record.visible && !force))
         return false;
     auto* paper = new Tfrmpaper(*this, paper_owner());
-    const QString& script = content->record.script_path;
-    paper->load_content(*content, !script.isEmpty() && QFileInfo::exists(script));
+    const QString script = content->record.script_path;
+    paper->load_content(std::move(*content), !script.isEmpty() && QFileInfo::exists(script));
     if (force)
         paper->save1Click();
     paper->setObjectName(QStringLiteral("frmpaper%1").arg(paper_list.size() + 1));

@@ -167,7 +167,7 @@ PaperRecord Tfrmpaper::record() const {
     return r;
 }
 
-void Tfrmpaper::load_content(const PaperFileContent& content, bool script_exists) {
+void Tfrmpaper::load_content(PaperFileContent content, bool script_exists) {
     const PaperRecord& r = content.record;
     record_.created = r.created;
     record_.expire_date = r.expire_date;
@@ -177,13 +177,14 @@ void Tfrmpaper::load_content(const PaperFileContent& content, bool script_exists
     setGeometry(r.left, r.top, r.width, r.height);
     if (r.scroll_bars)
         ShowScrollBar1Click();
+    // The text goes in before the window shows and with its final default
+    // font, so it is laid out once: start-up with hundreds of papers feels it.
+    take_document(std::move(content.body));
     show();
     if (r.locked)
         btn_lockClick();
     if (r.stay_on_top)
         btn_upClick();
-    memo1->setDocument(content.body->clone(memo1));
-    apply_edit_settings();
     record_.script_interval = r.script_interval;
     if (script_exists) {
         record_.script_path = r.script_path;
@@ -196,6 +197,13 @@ void Tfrmpaper::load_content(const PaperFileContent& content, bool script_exists
     record_.expire_action = r.expire_action;
     btn_exp->setChecked(record_.expire_date != 0);
     apply_layout(record_.colors, width(), height());
+}
+
+void Tfrmpaper::take_document(std::unique_ptr<QTextDocument> document) {
+    document->setDefaultFont(host_.default_font());
+    document->setParent(memo1);
+    // The text control deletes the document it made for itself.
+    memo1->setDocument(document.release());
 }
 
 bool Tfrmpaper::save1Click() {

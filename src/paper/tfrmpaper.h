@@ -1,18 +1,21 @@
 #pragma once
 
+#include "paper_file.h"
 #include "paper_layout.h"
 #include "paper_record.h"
 #include "paper_resize.h"
 
 #include <QWidget>
 
+#include <memory>
+
 class PaperHost;
 class QAction;
 class QLabel;
 class QMenu;
+class QTextDocument;
 class QTextEdit;
 class TitleButton;
-struct PaperFileContent;
 
 // A text paper on the desktop: a frameless tool window with a coloured title
 // bar carrying small buttons, and the rich text below it. The user moves it by
@@ -30,7 +33,7 @@ public:
     // The record as it would be saved now, from the window's state.
     PaperRecord record() const;
     // Applies a record read from a paper file, with the paper's text.
-    void load_content(const PaperFileContent& content, bool script_exists);
+    void load_content(PaperFileContent content, bool script_exists);
 
     QTextEdit* memo1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -82,6 +85,8 @@ private:
     void refresh_menu_checks();
     void update_title_label();
     void set_stay_on_top(bool on);
+    // Shows the document as the paper's text; the paper owns it from now on.
+    void take_document(std::unique_ptr<QTextDocument> document);
     // Moves and resizes the window, through snapping when it is on.
     void propose_geometry(const QRect& proposed, bool resizing);
 

@@ -332,11 +332,11 @@ void TestTfrmpaper::save_and_load_round_trip() {
     paper->memo1->setPlainText("a note\nwith two lines");
     paper->btn_lockClick();
     QVERIFY(paper->save1Click());
-    const auto content = read_paper_file(host->data_folder() + "/" + paper->paper_id());
+    auto content = read_paper_file(host->data_folder() + "/" + paper->paper_id());
     QVERIFY(content);
     Tfrmpaper* loaded = new Tfrmpaper(*host, nullptr);
     host->papers.append(loaded);
-    loaded->load_content(*content, false);
+    loaded->load_content(std::move(*content), false);
     QCOMPARE(loaded->paper_id(), paper->paper_id());
     QCOMPARE(loaded->geometry(), QRect(120, 130, 180, 100));
     QCOMPARE(loaded->colors(), paper_color_sets[0].colors);
