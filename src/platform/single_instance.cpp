@@ -49,7 +49,8 @@ bool SingleInstance::become_instance() {
     QLocalServer::removeServer(name); // left behind by an instance that was killed
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    server_->listen(name);
+    if (!server_->listen(name))
+        qWarning("Later starts cannot reach this one: %s", qPrintable(server_->errorString()));
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept_connections);
     return true;
 }
