@@ -49,7 +49,6 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
     folder.mkpath(QStringLiteral("data"));
 
     settings_ = read_settings(ini_);
-    zorder = settings_.zorder;
 
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close_query(); });
@@ -104,7 +103,7 @@ void Tfrmmain::load_text_papers() {
     QDir data(data_folder());
     data.mkpath(QStringLiteral("."));
     const QStringList found = data.entryList(QDir::Files, QDir::Name);
-    const QStringList order = paper_load_order(zorder, found);
+    const QStringList order = paper_load_order(settings_.zorder, found);
     // Each window opens above the ones before it: load the most recent last.
     for (auto it = order.crbegin(); it != order.crend(); ++it)
         load_paper_file(data.filePath(*it), false);
@@ -206,7 +205,7 @@ void Tfrmmain::run_command_line(const QString& comma_text) {
 }
 
 void Tfrmmain::text_paper_activated(const QString& paper_id) {
-    move_to_front(zorder, paper_id);
+    move_to_front(settings_.zorder, paper_id);
 }
 
 QList<QRect> Tfrmmain::other_paper_rectangles(double created) const {
@@ -264,8 +263,7 @@ bool Tfrmmain::close_query() {
             paper->hide();
     }
     qCInfo(lcRegistry, "saved all papers");
-    zorder = prune_zorder(zorder, ids);
-    settings_.zorder = zorder;
+    settings_.zorder = prune_zorder(settings_.zorder, ids);
     const QString error =
         ini_.write(settings_entries(settings_, window_captions(), picture_entries()));
     if (error.isEmpty())

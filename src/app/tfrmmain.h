@@ -41,7 +41,7 @@ public:
 
     QList<Tfrmpaper*> paper_list;
     QList<QWidget*> picture_list;
-    QStringList zorder;
+    // Holds zorder too: text paper ids, most recently activated first.
     Settings settings_;
     QDateTime started_at;
 

@@ -73,6 +73,12 @@ void TestE2eSpine::later_start_creates_paper_before_returning() {
     QCOMPARE(files.size(), 1);
     QVERIFY(runner.instance_log().contains("created " + files[0]));
     QCOMPARE(text_of(runner, files[0]), QString("hello, world"));
+    // The new paper took the foreground, so it heads the stacking lists.
+    QFile ini(runner.folder() + "/ini.ini");
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray settings = ini.readAll();
+    QVERIFY2(settings.contains("\nzorder=" + files[0].toLatin1() + "\n"), settings.constData());
+    QVERIFY(settings.contains("\nzorder2=" + files[0].toLatin1() + ",Quillomatic\n"));
 }
 
 void TestE2eSpine::restart_shows_saved_paper_unchanged() {
