@@ -1,7 +1,9 @@
 #include "title_button.h"
 
+#include <QCursor>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 namespace {
 
@@ -9,8 +11,31 @@ namespace {
 constexpr int cell = 11;
 
 QColor ink_for(const QColor& background, bool enabled) {
-    QColor ink = background.darker(enabled ? 260 : 140);
-    return ink;
+    return background.darker(enabled ? 260 : 140);
+}
+
+// The pointer over the title bar buttons: a small hand pointing up with its
+// index finger, drawn at twice the size so it stays sharp on dense screens.
+QCursor button_cursor() {
+    constexpr int scale = 2;
+    QPixmap pixmap(16 * scale, 16 * scale);
+    pixmap.fill(Qt::transparent);
+    pixmap.setDevicePixelRatio(scale);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath hand;
+    hand.setFillRule(Qt::WindingFill);
+    hand.addRoundedRect(QRectF(3.5, 0.5, 3, 10), 1.5, 1.5); // index finger
+    hand.addRoundedRect(QRectF(6, 5.5, 2.5, 5), 1.2, 1.2);  // folded fingers
+    hand.addRoundedRect(QRectF(8.5, 6, 2.5, 5), 1.2, 1.2);
+    hand.addRoundedRect(QRectF(11, 6.5, 2.5, 5), 1.2, 1.2);
+    hand.addRoundedRect(QRectF(3.5, 8, 10, 7.5), 2.5, 2.5); // palm
+    hand.addRoundedRect(QRectF(0.5, 7.5, 4, 3), 1.5, 1.5);  // thumb
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    painter.drawPath(hand.simplified());
+    painter.end();
+    return QCursor(pixmap, 5, 1);
 }
 
 } // namespace
@@ -20,7 +45,8 @@ TitleButton::TitleButton(Picture picture, const QString& hint, QWidget* parent)
     setToolTip(hint);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setCursor(Qt::PointingHandCursor);
+    static const QCursor pointer = button_cursor();
+    setCursor(pointer);
     resize(sizeHint());
 }
 
