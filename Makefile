@@ -34,7 +34,7 @@ test: build
 fuzz: deps
 	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DQUILLOMATIC_FUZZ=ON -DQUILLOMATIC_TESTS=OFF
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build build-fuzz --target fuzzers -j $(JOBS)
 
 format:
 	find src tests tools fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
