@@ -41,7 +41,6 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
     : QWidget(parent), clock_(clock), ini_(program_path(QStringLiteral("ini.ini"))) {
     setObjectName(QStringLiteral("Tfrmmain"));
     setWindowTitle(QStringLiteral("Quillomatic"));
-    started_at = clock_.now();
     create_tray_icon();
 
     QDir folder(::program_folder());

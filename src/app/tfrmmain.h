@@ -43,7 +43,6 @@ public:
     QList<QWidget*> picture_list;
     // Holds zorder too: text paper ids, most recently activated first.
     Settings settings_;
-    QDateTime started_at;
 
     // PaperHost
     const Settings& settings() const override { return settings_; }

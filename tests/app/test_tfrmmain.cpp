@@ -1,0 +1,84 @@
+#include "message_box.h"
+#include "tfrmmain.h"
+#include "tfrmpaper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+// The main controller in this process, with its own program folder.
+class TestTfrmmain : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void new_paper_takes_settings_and_colour_data();
+    void new_paper_takes_settings_and_colour();
+    void unwritable_settings_keep_the_program_open();
+
+private:
+    std::unique_ptr<QTemporaryDir> home;
+    QString path(const QString& name) const { return home->filePath(name); }
+    Clock clock;
+};
+
+void TestTfrmmain::init() {
+    home = std::make_unique<QTemporaryDir>();
+    QVERIFY(home->isValid());
+    qputenv("QUILLOMATIC_HOME", home->path().toUtf8());
+}
+
+void TestTfrmmain::new_paper_takes_settings_and_colour_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<quint32>("paper_color");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("defaults: yellow 150 x 60")
+        << QByteArray() << rgb(255, 247, 171) << QSize(150, 60);
+    QTest::newRow("red set, own size")
+        << QByteArray("[setting]\ndefault_paperwidth=210\ndefault_paperheight=99\n"
+                      "[globalsetting]\nini_defaultpapercolor=0\n")
+        << rgb(255, 225, 229) << QSize(210, 99);
+    QTest::newRow("index outside the menu keeps the new-paper colours")
+        << QByteArray("[globalsetting]\nini_defaultpapercolor=7\n") << new_paper_colors.paper_color
+        << QSize(150, 60);
+}
+
+void TestTfrmmain::new_paper_takes_settings_and_colour() {
+    QFETCH(QByteArray, ini);
+    QFETCH(quint32, paper_color);
+    QFETCH(QSize, size);
+    QFile file(path("ini.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ini);
+    file.close();
+
+    Tfrmmain main_controller(clock);
+    Tfrmpaper* paper = main_controller.create_text_paper();
+    QCOMPARE(main_controller.paper_list.size(), 1);
+    QCOMPARE(paper->colors().paper_color, paper_color);
+    QCOMPARE(paper->size(), size);
+    const QPoint offset = paper->pos() - QPoint(120, 120);
+    QVERIFY(offset.x() >= 0 && offset.x() < 50 && offset.y() >= 0 && offset.y() < 50);
+    QCOMPARE(paper->windowTitle(), paper->paper_id());
+    QVERIFY(main_controller.close_query());
+    QVERIFY(QFile::exists(path("data/" + paper->paper_id())));
+}
+
+void TestTfrmmain::unwritable_settings_keep_the_program_open() {
+    // A folder where the settings file should be: it cannot be replaced.
+    QVERIFY(QDir(home->path()).mkpath("ini.ini"));
+    Tfrmmain main_controller(clock);
+    main_controller.create_text_paper()->memo1->setPlainText("kept");
+    MessageBoxes::set_next_answer(QMessageBox::Ok);
+    QVERIFY(!main_controller.close_query());
+    QVERIFY(MessageBoxes::answered_texts().last().contains(path("ini.ini")));
+    QVERIFY(main_controller.closing());
+    // The papers were saved before the settings.
+    QCOMPARE(QDir(path("data")).entryList(QDir::Files).size(), 1);
+}
+
+QTEST_MAIN(TestTfrmmain)
+#include "test_tfrmmain.moc"
