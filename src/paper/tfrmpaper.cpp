@@ -177,10 +177,11 @@ void Tfrmpaper::load_content(PaperFileContent content, bool script_exists) {
     setGeometry(r.left, r.top, r.width, r.height);
     if (r.scroll_bars)
         ShowScrollBar1Click();
-    // The text goes in before the window shows and with its final default
-    // font, so it is laid out once: start-up with hundreds of papers feels it.
-    take_document(std::move(content.body));
     show();
+    // The text goes in once the window and its text control have their size,
+    // and with its final default font, so it is laid out once: start-up with
+    // hundreds of papers feels every extra layout.
+    take_document(std::move(content.body));
     if (r.locked)
         btn_lockClick();
     if (r.stay_on_top)
