@@ -32,7 +32,9 @@ QString decode_password(const QString& stored) {
     return QString::fromUtf8(scramble_password(percent_decode(stored.toUtf8()), password_key));
 }
 
-Settings read_settings(const ProfileFile& file) {
+Settings read_settings(const ProfileFile& settings_file) {
+    // One read of the file for all keys.
+    const ProfileSnapshot file = settings_file.snapshot();
     Settings s;
     auto read_int = [&](const QString& section, const char* key, int& field) {
         field = file.read_int(section, QLatin1String(key), field);

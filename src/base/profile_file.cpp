@@ -117,18 +117,35 @@ QStringList read_lines(const QString& path) {
 
 } // namespace
 
-QString ProfileFile::read_string(const QString& section, const QString& key,
-                                 const QString& fallback) const {
-    return profile_lookup(read_lines(path_), section, key).value_or(fallback);
+QString ProfileSnapshot::read_string(const QString& section, const QString& key,
+                                     const QString& fallback) const {
+    return profile_lookup(lines_, section, key).value_or(fallback);
 }
 
-int ProfileFile::read_int(const QString& section, const QString& key, int fallback) const {
-    const auto value = profile_lookup(read_lines(path_), section, key);
+int ProfileSnapshot::read_int(const QString& section, const QString& key, int fallback) const {
+    const auto value = profile_lookup(lines_, section, key);
     return value ? ::read_int(*value, fallback) : fallback;
 }
 
-bool ProfileFile::read_bool(const QString& section, const QString& key, bool fallback) const {
+bool ProfileSnapshot::read_bool(const QString& section, const QString& key, bool fallback) const {
     return read_int(section, key, fallback ? 1 : 0) != 0;
+}
+
+ProfileSnapshot ProfileFile::snapshot() const {
+    return ProfileSnapshot(read_lines(path_));
+}
+
+QString ProfileFile::read_string(const QString& section, const QString& key,
+                                 const QString& fallback) const {
+    return snapshot().read_string(section, key, fallback);
+}
+
+int ProfileFile::read_int(const QString& section, const QString& key, int fallback) const {
+    return snapshot().read_int(section, key, fallback);
+}
+
+bool ProfileFile::read_bool(const QString& section, const QString& key, bool fallback) const {
+    return snapshot().read_bool(section, key, fallback);
 }
 
 QString ProfileFile::write(const QList<Entry>& entries) const {

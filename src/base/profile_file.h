@@ -13,6 +13,22 @@
 //
 // Writes never leave a half-written file: the new content goes to a temporary
 // file in the same folder, which then replaces the file by a rename.
+
+// The file's content at one moment, for reading many keys with one read of
+// the file (the settings at start).
+class ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(QStringList lines) : lines_(std::move(lines)) {}
+
+    QString read_string(const QString& section, const QString& key,
+                        const QString& fallback = {}) const;
+    int read_int(const QString& section, const QString& key, int fallback) const;
+    bool read_bool(const QString& section, const QString& key, bool fallback) const;
+
+private:
+    QStringList lines_;
+};
+
 class ProfileFile {
 public:
     static constexpr qsizetype max_value_length = 2047;
@@ -27,6 +43,7 @@ public:
     explicit ProfileFile(QString path);
 
     const QString& path() const { return path_; }
+    ProfileSnapshot snapshot() const;
 
     QString read_string(const QString& section, const QString& key,
                         const QString& fallback = {}) const;
