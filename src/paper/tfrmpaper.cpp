@@ -259,7 +259,11 @@ void Tfrmpaper::update_title_label() {
     Label1->setVisible(text.has_value());
     if (!text)
         return;
-    Label1->setFont(title_label_font(geometry_.title_font_cell_height));
+    // Finding the font means measuring; it only changes with the bar height.
+    if (label_cell_height_ != geometry_.title_font_cell_height) {
+        label_cell_height_ = geometry_.title_font_cell_height;
+        Label1->setFont(title_label_font(label_cell_height_));
+    }
     QPalette palette = Label1->palette();
     palette.setColor(QPalette::WindowText, to_qcolor(record_.colors.title_color));
     Label1->setPalette(palette);

@@ -94,6 +94,7 @@ private:
     PaperRecord record_;
     PaperGeometry geometry_;
     QSize minimum_size_;
+    int label_cell_height_ = 0; // the cell height Label1's font was made for
     bool deleting_ = false;
 
     // Mouse drags: moving by the title bar or resizing by an edge.
