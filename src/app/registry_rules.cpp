@@ -36,8 +36,13 @@ QStringList prune_zorder(const QStringList& zorder, const QSet<QString>& paper_i
 }
 
 double unique_creation_moment(double created, const QSet<QString>& taken_ids) {
-    QDateTime moment = from_day_count(created);
-    while (taken_ids.contains(paper_id(moment)))
-        moment = moment.addMSecs(1);
-    return to_day_count(moment);
+    auto moment = calendar_moment(created);
+    if (!moment)
+        return created;
+    if (!taken_ids.contains(paper_id(*moment)))
+        return created;
+    do
+        moment = next_millisecond(*moment);
+    while (taken_ids.contains(paper_id(*moment)));
+    return to_day_count(*moment);
 }

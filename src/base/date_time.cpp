@@ -44,24 +44,40 @@ QString date_format_with_full_year(const QLocale& locale) {
 
 double to_day_count(const QDateTime& moment) {
     const QDateTime local = moment.toLocalTime();
-    const auto days = static_cast<double>(day_zero.daysTo(local.date()));
-    const double time = static_cast<double>(local.time().msecsSinceStartOfDay()) / ms_per_day;
+    return to_day_count(CalendarMoment{local.date(), local.time().msecsSinceStartOfDay()});
+}
+
+double to_day_count(const CalendarMoment& moment) {
+    const auto days = static_cast<double>(day_zero.daysTo(moment.date));
+    const double time = static_cast<double>(moment.ms_of_day) / ms_per_day;
     // Before day zero the time of day still counts away from zero: -1.25 is
     // 1899-12-29 06:00.
     return days < 0 ? days - time : days + time;
 }
 
-QDateTime from_day_count(double days) {
+std::optional<CalendarMoment> calendar_moment(double days) {
     if (!std::isfinite(days) || days < first_day || days > last_day)
-        return {};
+        return std::nullopt;
     double whole = std::trunc(days);
     qint64 ms = std::llround(std::fabs(days - whole) * ms_per_day);
     if (ms >= ms_per_day) {
         ms -= ms_per_day;
         whole += 1;
     }
-    const QDate date = day_zero.addDays(static_cast<qint64>(whole));
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return CalendarMoment{day_zero.addDays(static_cast<qint64>(whole)), static_cast<int>(ms)};
+}
+
+CalendarMoment next_millisecond(const CalendarMoment& moment) {
+    if (moment.ms_of_day + 1 < ms_per_day)
+        return {moment.date, moment.ms_of_day + 1};
+    return {moment.date.addDays(1), 0};
+}
+
+QDateTime from_day_count(double days) {
+    const auto moment = calendar_moment(days);
+    if (!moment)
+        return {};
+    return QDateTime(moment->date, QTime::fromMSecsSinceStartOfDay(moment->ms_of_day));
 }
 
 QString paper_id(const QDateTime& moment) {
@@ -70,8 +86,14 @@ QString paper_id(const QDateTime& moment) {
     return moment.toString(QStringLiteral("yyyyMMddhhmmsszzz"));
 }
 
+QString paper_id(const CalendarMoment& moment) {
+    return moment.date.toString(QStringLiteral("yyyyMMdd")) +
+           QTime::fromMSecsSinceStartOfDay(moment.ms_of_day).toString(QStringLiteral("hhmmsszzz"));
+}
+
 QString paper_id_of_day_count(double days) {
-    return paper_id(from_day_count(days));
+    const auto moment = calendar_moment(days);
+    return moment ? paper_id(*moment) : QString();
 }
 
 qint64 now_ms(const QDateTime& moment) {

@@ -4,22 +4,39 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+
 // Moments are stored as day counts: days since 1899-12-30 00:00 local time,
 // the fraction being the time of day. Papers are named after the millisecond
 // of their creation moment, so the conversions here decide file names.
 
 constexpr qint64 ms_per_day = 86'400'000;
 
-double to_day_count(const QDateTime& moment);
+// A day count as the calendar date and millisecond of the day it names, with
+// no time zone involved: a local time that daylight saving skips or repeats
+// is still the moment it says.
+struct CalendarMoment {
+    QDate date;
+    int ms_of_day = 0;
+    bool operator==(const CalendarMoment&) const = default;
+};
 
-// The local moment of a day count, milliseconds rounded to the nearest one (a
-// fraction that rounds up to a whole day carries into the next day). Returns
-// an invalid QDateTime for values that are not finite or lie outside the
-// years 1 to 9999.
+double to_day_count(const QDateTime& moment);
+double to_day_count(const CalendarMoment& moment);
+
+// The calendar moment of a day count, milliseconds rounded to the nearest one
+// (a fraction that rounds up to a whole day carries into the next day).
+// Nothing for values that are not finite or lie outside the years 1 to 9999.
+std::optional<CalendarMoment> calendar_moment(double days);
+CalendarMoment next_millisecond(const CalendarMoment& moment);
+
+// The local moment of a day count, as calendar_moment rounds it. Returns an
+// invalid QDateTime where calendar_moment gives nothing.
 QDateTime from_day_count(double days);
 
 // "yyyymmddhhnnsszzz": the 17-digit paper id. Empty for an invalid moment.
 QString paper_id(const QDateTime& moment);
+QString paper_id(const CalendarMoment& moment);
 QString paper_id_of_day_count(double days);
 
 // Milliseconds since 1899-12-30 00:00 of a local moment.

@@ -56,10 +56,11 @@ void TestRegistryRules::prune() {
 }
 
 void TestRegistryRules::unique_creation_moment_data() {
-    QTest::addColumn<QDateTime>("created");
+    QTest::addColumn<double>("created");
     QTest::addColumn<QStringList>("taken");
     QTest::addColumn<QString>("id");
-    const QDateTime noon(QDate(2025, 12, 12), QTime(12, 0));
+    const double noon = to_day_count(QDateTime(QDate(2025, 12, 12), QTime(12, 0)));
+    const double ms = 1.0 / ms_per_day;
     QTest::newRow("free") << noon << QStringList{"20251212120000001"} << "20251212120000000";
     QTest::newRow("taken: next millisecond")
         << noon << QStringList{"20251212120000000"} << "20251212120000001";
@@ -67,15 +68,20 @@ void TestRegistryRules::unique_creation_moment_data() {
         << noon << QStringList{"20251212120000000", "20251212120000001", "20251212120000002"}
         << "20251212120000003";
     QTest::newRow("across a second")
-        << noon.addMSecs(-1) << QStringList{"20251212115959999"} << "20251212120000000";
+        << noon - ms << QStringList{"20251212115959999"} << "20251212120000000";
+    QTest::newRow("across midnight")
+        << 46003 + 1 - ms << QStringList{"20251212235959999"} << "20251213000000000";
+    // 2024-03-31 02:30 does not exist in Berlin: clocks jump from 02:00 to 03:00.
+    QTest::newRow("in a daylight-saving gap")
+        << 45382 + 2.5 / 24 << QStringList{"20240331023000000"} << "20240331023000001";
 }
 
 void TestRegistryRules::unique_creation_moment() {
-    QFETCH(QDateTime, created);
+    QFETCH(double, created);
     QFETCH(QStringList, taken);
     QFETCH(QString, id);
     const QSet<QString> taken_ids(taken.begin(), taken.end());
-    QCOMPARE(paper_id_of_day_count(::unique_creation_moment(to_day_count(created), taken_ids)), id);
+    QCOMPARE(paper_id_of_day_count(::unique_creation_moment(created, taken_ids)), id);
 }
 
 void TestRegistryRules::text_paper_switch_data() {
@@ -129,5 +135,10 @@ void TestRegistryRules::clipboard_word() {
     QCOMPARE(replace_clipboard_word(token, clipboard), result);
 }
 
-QTEST_APPLESS_MAIN(TestRegistryRules)
+int main(int argc, char* argv[]) {
+    // Paper ids must not depend on daylight saving: run in a zone that has it.
+    qputenv("TZ", "Europe/Berlin");
+    TestRegistryRules test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_registry_rules.moc"

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void locale_text();
     void unreadable_locale_text_is_zero();
     void out_of_range_is_invalid();
+    void paper_id_ignores_daylight_saving_data();
+    void paper_id_ignores_daylight_saving();
 };
 
 void TestDateTime::day_count_data() {
@@ -128,5 +130,33 @@ void TestDateTime::out_of_range_is_invalid() {
     QCOMPARE(paper_id_of_day_count(-1e9), QString());
 }
 
-QTEST_APPLESS_MAIN(TestDateTime)
+// A paper id is the creation moment's calendar date and time of day as
+// written; a local time that daylight saving skips or repeats must still name
+// its paper.
+void TestDateTime::paper_id_ignores_daylight_saving_data() {
+    QTest::addColumn<double>("days");
+    QTest::addColumn<QString>("id");
+    const double day = 45382;    // 2024-03-31, clocks go forward at 02:00 in Berlin
+    const double autumn = 45592; // 2024-10-27, clocks go back at 03:00
+    const double ms = 1.0 / ms_per_day;
+    QTest::newRow("in the spring gap") << day + 2.5 / 24 << "20240331023000000";
+    QTest::newRow("last millisecond of the gap") << day + 3.0 / 24 - ms << "20240331025959999";
+    QTest::newRow("in the repeated hour") << autumn + 2.5 / 24 << "20241027023000000";
+}
+
+void TestDateTime::paper_id_ignores_daylight_saving() {
+    QFETCH(double, days);
+    QFETCH(QString, id);
+    QCOMPARE(paper_id_of_day_count(days), id);
+    const auto read_back = parse_real(format_real8(days));
+    QVERIFY(read_back);
+    QCOMPARE(paper_id_of_day_count(*read_back), id);
+}
+
+int main(int argc, char* argv[]) {
+    // Daylight saving must not matter, so the tests run in a zone that has it.
+    qputenv("TZ", "Europe/Berlin");
+    TestDateTime test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_date_time.moc"
