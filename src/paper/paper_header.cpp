@@ -4,6 +4,10 @@
 #include "date_time.h"
 #include "numbers.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcPaperHeader, "quillomatic.paper")
+
 namespace {
 
 constexpr qsizetype required_fields = 14;
@@ -25,6 +29,39 @@ QString one_line(QString text) {
                              QChar(QChar::ParagraphSeparator)})
         text.replace(line_break, u' ');
     return text;
+}
+
+struct Range {
+    const char* name;
+    int low;
+    int high;
+};
+
+// What a paper can meaningfully hold. Sizes stop well before the window
+// system's limits (a window of 32767 x 32767 pixels needs gigabytes of
+// memory); positions stay inside the window system's coordinates; an interval
+// of seconds stays countable in milliseconds.
+constexpr Range width_range{"width", 1, max_paper_extent};
+constexpr Range height_range{"height", 1, max_paper_extent};
+constexpr Range left_range{"left", -max_paper_position, max_paper_position};
+constexpr Range top_range{"top", -max_paper_position, max_paper_position};
+constexpr Range interval_range{"script interval", 0, 2'147'483};
+constexpr Range rolled_range{"rolled height", 0, max_paper_extent};
+
+// An integer field, its fallback when it is no integer, bounded to its range.
+// Bounding is logged: the file keeps its value until the paper is saved.
+int read_bounded(const QString& field, int fallback, const Range& range) {
+    const int value = read_int(field, fallback);
+    const int bounded = qBound(range.low, value, range.high);
+    if (bounded != value)
+        qCWarning(lcPaperHeader, "%s %d of a paper read as %d", range.name, value, bounded);
+    return bounded;
+}
+
+// One of the choices first..last; anything else is the first choice.
+int read_choice(const QString& field, int first, int last) {
+    const int value = read_int(field, first);
+    return value >= first && value <= last ? value : first;
 }
 
 quint32 read_color(const QString& field, quint32 fallback) {
@@ -81,10 +118,10 @@ std::optional<PaperRecord> read_header_line(const QString& line) {
         return std::nullopt;
 
     PaperRecord r;
-    r.width = read_int(f[0], 160);
-    r.height = read_int(f[1], 80);
-    r.left = read_int(f[2], 100);
-    r.top = read_int(f[3], 100);
+    r.width = read_bounded(f[0], 160, width_range);
+    r.height = read_bounded(f[1], 80, height_range);
+    r.left = read_bounded(f[2], 100, left_range);
+    r.top = read_bounded(f[3], 100, top_range);
     r.locked = *locked;
     r.stay_on_top = *stay_on_top;
     r.visible = *visible;
@@ -98,16 +135,16 @@ std::optional<PaperRecord> read_header_line(const QString& line) {
     c.edge_color = read_color(f[13], c.edge_color);
     r.scroll_bars = *scroll_bars;
     if (n > 16)
-        r.script_interval = read_int(f[16], 0);
+        r.script_interval = read_bounded(f[16], 0, interval_range);
     if (n > 17)
         r.script_path = f[17];
     if (n > 18)
-        r.rolled_height = read_int(f[18], 0);
+        r.rolled_height = read_bounded(f[18], 0, rolled_range);
     if (n > 19)
         r.title = f[19];
     if (n > 20)
-        r.script_output = read_int(f[20], 0);
+        r.script_output = read_choice(f[20], PaperRecord::to_memo_text, PaperRecord::to_log_file);
     if (n > 21)
-        r.expire_action = read_int(f[21], 0);
+        r.expire_action = read_choice(f[21], PaperRecord::fade_out, PaperRecord::bring_to_front);
     return r;
 }

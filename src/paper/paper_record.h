@@ -4,6 +4,11 @@
 
 #include <QString>
 
+// The largest width or height a paper can take, and how far from the origin
+// it can be placed.
+constexpr int max_paper_extent = 16384;
+constexpr int max_paper_position = 32767;
+
 // What a text paper remembers between runs: everything in its paper file
 // apart from the rich text itself.
 struct PaperRecord {

@@ -174,7 +174,10 @@ void Tfrmpaper::load_content(PaperFileContent content, bool script_exists) {
     record_.colors = r.colors;
     record_.title = r.title;
     setWindowTitle(paper_id());
-    setGeometry(r.left, r.top, r.width, r.height);
+    // A paper larger than every screen together could not be seen whole and
+    // would only cost memory.
+    const QSize desktop = screen()->virtualSize();
+    setGeometry(QRect(QPoint(r.left, r.top), QSize(r.width, r.height).boundedTo(desktop)));
     if (r.scroll_bars)
         ShowScrollBar1Click();
     show();

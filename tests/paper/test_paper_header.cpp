@@ -15,6 +15,7 @@ private Q_SLOTS:
     void line_breaks_cannot_split_the_header();
     void read_data();
     void read();
+    void numbers_are_bounded();
 };
 
 namespace {
@@ -125,6 +126,13 @@ void TestPaperHeader::read_data() {
     QTest::newRow("bad rolled height reads 0")
         << fourteen + ",0,1,5,\"\",x,t" << true << 150 << quint32(1) << true << "t" << 0;
     QTest::newRow("empty line") << "" << false << 0 << quint32(0) << false << "" << 0;
+    QTest::newRow("huge size is bounded") << "32767,32767,10,20,0,1,1,46003.5,0,1,2,3,4,5" << true
+                                          << max_paper_extent << quint32(1) << false << "" << 0;
+    QTest::newRow("negative width is bounded") << "-2147483648,60,10,20,0,1,1,46003.5,0,1,2,3,4,5"
+                                               << true << 1 << quint32(1) << false << "" << 0;
+    QTest::newRow("huge rolled height is bounded")
+        << fourteen + ",0,1,5,\"\",2147483647,t" << true << 150 << quint32(1) << true << "t"
+        << max_paper_extent;
 }
 
 void TestPaperHeader::read() {
@@ -146,6 +154,22 @@ void TestPaperHeader::read() {
     QCOMPARE(r->rolled_height, rolled_height);
     QCOMPARE(r->stay_on_top, true);
     QCOMPARE(r->locked, false);
+}
+
+// Numbers near the ends of int would overflow in the window's arithmetic.
+void TestPaperHeader::numbers_are_bounded() {
+    const auto r = read_header_line(
+        "1,2147483647,-2147483648,2147483647,0,0,1,46003.5,0,1,2,3,4,5,0,0,2147483647,\"\",-5,"
+        "t,9,-1");
+    QVERIFY(r);
+    QCOMPARE(r->width, 1);
+    QCOMPARE(r->height, max_paper_extent);
+    QCOMPARE(r->left, -max_paper_position);
+    QCOMPARE(r->top, max_paper_position);
+    QCOMPARE(r->script_interval, 2'147'483); // seconds still countable in 32-bit milliseconds
+    QCOMPARE(r->rolled_height, 0);
+    QCOMPARE(r->script_output, int(PaperRecord::to_memo_text));
+    QCOMPARE(r->expire_action, int(PaperRecord::fade_out));
 }
 
 QTEST_MAIN(TestPaperHeader)

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void closing_by_the_system_ends_the_program();
     void activation_reports_paper_id();
     void save_and_load_round_trip();
+    void oversized_paper_fits_the_desktop();
 
 private:
     Tfrmpaper* make_paper(QRect geometry);
@@ -342,6 +344,22 @@ void TestTfrmpaper::save_and_load_round_trip() {
     QCOMPARE(loaded->colors(), paper_color_sets[0].colors);
     QVERIFY(loaded->locked());
     QCOMPARE(loaded->memo1->toPlainText(), QString("a note\nwith two lines"));
+}
+
+// A size no screen can show would only cost memory: the paper takes at most
+// the desktop's size.
+void TestTfrmpaper::oversized_paper_fits_the_desktop() {
+    PaperRecord record;
+    record.created = 46000.5;
+    record.width = max_paper_extent;
+    record.height = max_paper_extent;
+    auto body = std::make_unique<QTextDocument>();
+    Tfrmpaper* paper = new Tfrmpaper(*host, nullptr);
+    host->papers.append(paper);
+    paper->load_content({record, std::move(body)}, false);
+    const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
+    QVERIFY(desktop.width() < max_paper_extent);
+    QCOMPARE(paper->size(), desktop);
 }
 
 QTEST_MAIN(TestTfrmpaper)
