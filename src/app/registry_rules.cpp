@@ -35,6 +35,14 @@ QStringList prune_zorder(const QStringList& zorder, const QSet<QString>& paper_i
     return pruned;
 }
 
+QString failure_summary(const QStringList& failures) {
+    constexpr qsizetype shown = 5;
+    QString text = failures.mid(0, shown).join(u'\n');
+    if (failures.size() > shown)
+        text += QStringLiteral("\n... and %1 more").arg(failures.size() - shown);
+    return text;
+}
+
 double unique_creation_moment(double created, const QSet<QString>& taken_ids) {
     auto moment = calendar_moment(created);
     if (!moment)

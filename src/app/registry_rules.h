@@ -19,5 +19,9 @@ void move_to_front(QStringList& zorder, const QString& id);
 // would otherwise share one file and overwrite each other.
 double unique_creation_moment(double created, const QSet<QString>& taken_ids);
 
+// One message for everything that failed at exit: the first few failures,
+// and how many more there were.
+QString failure_summary(const QStringList& failures);
+
 // Drops the ids that name no paper of this run.
 QStringList prune_zorder(const QStringList& zorder, const QSet<QString>& paper_ids);

@@ -177,6 +177,12 @@ bool Tfrmmain::load_paper_file(const QString& path, bool force) {
     auto content = read_paper_file(path);
     if (!content || (!content->record.visible && !force))
         return false;
+    // A copied file, or one another program named, may claim the id of
+    // another paper or file: saving it under that id would overwrite the
+    // other paper's text. It takes a free id instead.
+    double& created = content->record.created;
+    if (paper_id_of_day_count(created) != content->file_name)
+        created = unique_creation_moment(created, taken_paper_ids());
     auto* paper = new Tfrmpaper(*this, paper_owner());
     const QString script = content->record.script_path;
     paper->load_content(std::move(*content), !script.isEmpty() && QFileInfo::exists(script));
@@ -250,24 +256,33 @@ QStringList Tfrmmain::picture_entries() const {
     return {};
 }
 
+void Tfrmmain::show_error(const QString& text) {
+    MessageBoxes::show(nullptr, QMessageBox::Critical, QStringLiteral("Quillomatic"), text);
+}
+
 bool Tfrmmain::close_query() {
     closing_ = true;
     QSet<QString> ids;
+    QStringList errors;
     for (Tfrmpaper* paper : paper_list) {
         ids.insert(paper->paper_id());
         if (!paper->isVisible())
             continue;
-        paper->save1Click();
+        if (const QString error = paper->save_paper(); !error.isEmpty())
+            errors.append(error);
         if (settings_.useMultiActive)
             paper->hide();
     }
-    qCInfo(lcRegistry, "saved all papers");
+    qCInfo(lcRegistry, "saved all papers, %lld failed", qlonglong(errors.size()));
     settings_.zorder = prune_zorder(settings_.zorder, ids);
-    const QString error =
-        ini_.write(settings_entries(settings_, window_captions(), picture_entries()));
-    if (error.isEmpty())
+    if (const QString error =
+            ini_.write(settings_entries(settings_, window_captions(), picture_entries()));
+        !error.isEmpty())
+        errors.append(error);
+    if (errors.isEmpty())
         return true;
-    MessageBoxes::show(nullptr, QMessageBox::Critical, QStringLiteral("Quillomatic"), error);
+    // The program stays open, so that nothing typed is lost without a word.
+    show_error(failure_summary(errors));
     return false;
 }
 

@@ -53,6 +53,7 @@ public:
     bool closing() const override { return closing_; }
     void text_paper_activated(const QString& paper_id) override;
     void paper_closed_by_system() override;
+    void show_error(const QString& text) override;
     void new_paper() override { create_text_paper(); }
     QList<QRect> other_paper_rectangles(double created) const override;
 

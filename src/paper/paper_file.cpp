@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
 
 QByteArray paper_file_bytes(const PaperRecord& record, const QTextDocument& body,
                             const QTextCharFormat& header_format) {
@@ -14,21 +17,44 @@ QByteArray paper_file_bytes(const PaperRecord& record, const QTextDocument& body
     return rtf::write(*document);
 }
 
-bool save_paper_file(const QString& paper_id, const QByteArray& bytes, const QString& data_folder,
-                     const QString& temp_folder) {
+namespace {
+
+bool file_holds(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
+}
+
+// Right after the failed call, while errno still tells why.
+QString cannot_write(const QString& path) {
+    return QStringLiteral("Cannot write \"%1\": %2")
+        .arg(QDir::toNativeSeparators(path), qt_error_string(errno));
+}
+
+bool reads_back(const QString& path, const QByteArray& bytes) {
+    QFile written(path);
+    return written.open(QIODevice::ReadOnly) && written.size() == bytes.size() &&
+           written.readAll().contains("rtf");
+}
+
+} // namespace
+
+QString save_paper_file(const QString& paper_id, const QByteArray& bytes,
+                        const QString& data_folder, const QString& temp_folder) {
+    const QString target = QDir(data_folder).filePath(paper_id);
+    // Rewriting a file with its own bytes would only cost time and wear.
+    if (file_holds(target, bytes))
+        return {};
     if (!QDir().mkpath(data_folder))
-        return false;
+        return cannot_write(data_folder);
     const QString temp_path = QDir(temp_folder).filePath(paper_id + QStringLiteral("_temp"));
     if (!write_file_synced(temp_path, bytes))
-        return false;
-
-    QFile written(temp_path);
-    if (!written.open(QIODevice::ReadOnly) || written.size() != bytes.size())
-        return false;
-    if (!written.readAll().contains("rtf"))
-        return false;
-    written.close();
-    return replace_file(temp_path, QDir(data_folder).filePath(paper_id));
+        return cannot_write(temp_path);
+    if (!reads_back(temp_path, bytes))
+        return QStringLiteral("Cannot write \"%1\": the written file does not read back")
+            .arg(QDir::toNativeSeparators(temp_path));
+    if (!replace_file(temp_path, target))
+        return cannot_write(target);
+    return {};
 }
 
 std::optional<PaperFileContent> read_paper_bytes(const QByteArray& bytes) {
@@ -41,12 +67,15 @@ std::optional<PaperFileContent> read_paper_bytes(const QByteArray& bytes) {
     auto record = read_header_line(header);
     if (!record)
         return std::nullopt;
-    return PaperFileContent{*record, std::move(document)};
+    return PaperFileContent{*record, std::move(document), {}};
 }
 
 std::optional<PaperFileContent> read_paper_file(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return read_paper_bytes(file.readAll());
+    auto content = read_paper_bytes(file.readAll());
+    if (content)
+        content->file_name = QFileInfo(path).fileName();
+    return content;
 }

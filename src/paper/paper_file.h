@@ -12,6 +12,9 @@
 struct PaperFileContent {
     PaperRecord record;
     std::unique_ptr<QTextDocument> body;
+    // The name of the file in its folder: the paper id, unless the file was
+    // copied or made by another program.
+    QString file_name;
 };
 
 // The bytes of a paper file: the header inserted as the first paragraph, in
@@ -23,9 +26,11 @@ QByteArray paper_file_bytes(const PaperRecord& record, const QTextDocument& body
 // temp_folder first, reach the disk, are checked (size and "rtf"), and only
 // then replace the paper file in one rename: a crash at any moment leaves
 // either the old or the new file. A failed check leaves the paper file alone
-// and the temporary file in place. Returns whether the paper file was replaced.
-bool save_paper_file(const QString& paper_id, const QByteArray& bytes, const QString& data_folder,
-                     const QString& temp_folder);
+// and the temporary file in place. A paper file that already holds the bytes
+// is left as it is. Returns an empty string when the paper file holds the
+// bytes, else a message naming the file that could not be written.
+QString save_paper_file(const QString& paper_id, const QByteArray& bytes,
+                        const QString& data_folder, const QString& temp_folder);
 
 // Reads a paper file. std::nullopt when the file cannot be read or is not a
 // paper file (empty or unreadable header line).

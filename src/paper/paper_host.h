@@ -29,6 +29,8 @@ public:
     virtual void text_paper_activated(const QString& paper_id) = 0;
     // A paper window was closed by the window system: the program ends.
     virtual void paper_closed_by_system() = 0;
+    // Tells the user what went wrong, for example a save that failed.
+    virtual void show_error(const QString& text) = 0;
     // The paper menu's "New paper".
     virtual void new_paper() = 0;
     // The rectangles of the visible text papers other than the one created at

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -174,6 +176,8 @@ void Tfrmpaper::load_content(PaperFileContent content, bool script_exists) {
     record_.colors = r.colors;
     record_.title = r.title;
     setWindowTitle(paper_id());
+    if (!content.file_name.isEmpty() && content.file_name != paper_id())
+        retired_file_ = content.file_name;
     // A paper larger than every screen together could not be seen whole and
     // would only cost memory.
     const QSize desktop = screen()->virtualSize();
@@ -211,12 +215,25 @@ void Tfrmpaper::take_document(std::unique_ptr<QTextDocument> document) {
 }
 
 bool Tfrmpaper::save1Click() {
+    const QString error = save_paper();
+    if (!error.isEmpty())
+        host_.show_error(error);
+    return error.isEmpty();
+}
+
+QString Tfrmpaper::save_paper() {
     QTextCharFormat header_format;
     const QFont font = host_.default_font();
     header_format.setFontFamilies({font.family()});
     header_format.setFontPointSize(font.pointSizeF());
     const QByteArray bytes = paper_file_bytes(record(), *memo1->document(), header_format);
-    return save_paper_file(paper_id(), bytes, host_.data_folder(), host_.program_folder());
+    const QString error =
+        save_paper_file(paper_id(), bytes, host_.data_folder(), host_.program_folder());
+    if (error.isEmpty() && !retired_file_.isEmpty()) {
+        QFile::remove(QDir(host_.data_folder()).filePath(retired_file_));
+        retired_file_.clear();
+    }
+    return error;
 }
 
 void Tfrmpaper::apply_edit_settings() {

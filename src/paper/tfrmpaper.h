@@ -44,8 +44,11 @@ public:
     TitleButton* btn_close3 = nullptr;
     QMenu* PopupMenu1 = nullptr;
 
-    // Writes the paper file. Returns whether the file was replaced.
+    // Writes the paper file; the user hears of a failure. Returns whether the
+    // paper file now holds the paper.
     bool save1Click();
+    // Writes the paper file. Returns an empty string, or what went wrong.
+    QString save_paper();
     void apply_edit_settings();
     void apply_layout(const PaperColors& colors, int width, int height);
 
@@ -92,6 +95,9 @@ private:
 
     PaperHost& host_;
     PaperRecord record_;
+    // The file the paper was loaded from when its name is not the paper id:
+    // it goes once the paper's own file is written.
+    QString retired_file_;
     PaperGeometry geometry_;
     QSize minimum_size_;
     int label_cell_height_ = 0; // the cell height Label1's font was made for

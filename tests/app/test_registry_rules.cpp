@@ -13,6 +13,8 @@ private Q_SLOTS:
     void prune();
     void unique_creation_moment_data();
     void unique_creation_moment();
+    void failure_summary_data();
+    void failure_summary();
     void text_paper_switch_data();
     void text_paper_switch();
     void clipboard_word_data();
@@ -82,6 +84,23 @@ void TestRegistryRules::unique_creation_moment() {
     QFETCH(QString, id);
     const QSet<QString> taken_ids(taken.begin(), taken.end());
     QCOMPARE(paper_id_of_day_count(::unique_creation_moment(created, taken_ids)), id);
+}
+
+void TestRegistryRules::failure_summary_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("one") << 1 << "f0";
+    QTest::newRow("five") << 5 << "f0\nf1\nf2\nf3\nf4";
+    QTest::newRow("seven") << 7 << "f0\nf1\nf2\nf3\nf4\n... and 2 more";
+}
+
+void TestRegistryRules::failure_summary() {
+    QFETCH(int, count);
+    QFETCH(QString, summary);
+    QStringList failures;
+    for (int i = 0; i < count; ++i)
+        failures.append(QStringLiteral("f%1").arg(i));
+    QCOMPARE(::failure_summary(failures), summary);
 }
 
 void TestRegistryRules::text_paper_switch_data() {

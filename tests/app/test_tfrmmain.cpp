@@ -18,6 +18,7 @@ private Q_SLOTS:
     void new_paper_takes_settings_and_colour_data();
     void new_paper_takes_settings_and_colour();
     void unwritable_settings_keep_the_program_open();
+    void failed_paper_save_keeps_the_program_open();
 
 private:
     std::unique_ptr<QTemporaryDir> home;
@@ -78,6 +79,26 @@ void TestTfrmmain::unwritable_settings_keep_the_program_open() {
     QVERIFY(main_controller.closing());
     // The papers were saved before the settings.
     QCOMPARE(QDir(path("data")).entryList(QDir::Files).size(), 1);
+}
+
+void TestTfrmmain::failed_paper_save_keeps_the_program_open() {
+    Tfrmmain main_controller(clock);
+    Tfrmpaper* paper = main_controller.create_text_paper();
+    paper->memo1->setPlainText("typed, not yet saved");
+    // A folder where the paper file should be: it cannot be replaced.
+    const QString paper_file = path("data/" + paper->paper_id());
+    QVERIFY(QDir().mkpath(paper_file + "/blocker"));
+    MessageBoxes::set_next_answer(QMessageBox::Ok);
+    QVERIFY(!main_controller.close_query());
+    QVERIFY2(MessageBoxes::answered_texts().last().contains(paper_file),
+             qPrintable(MessageBoxes::answered_texts().last()));
+    // The settings were still written, and the text waits in the paper.
+    QVERIFY(QFile::exists(path("ini.ini")));
+    QCOMPARE(paper->memo1->toPlainText(), QString("typed, not yet saved"));
+
+    QVERIFY(QDir(paper_file).removeRecursively());
+    QVERIFY(main_controller.close_query());
+    QVERIFY(QFile::exists(paper_file));
 }
 
 QTEST_MAIN(TestTfrmmain)

@@ -44,7 +44,8 @@ void write_papers(const QString& folder, QHash<QString, QString>& expected) {
         QTextCursor(&body).insertText(text_for(n));
         const QString id = paper_id_of_day_count(record.created);
         expected.insert(id, body.toPlainText());
-        QVERIFY(save_paper_file(id, paper_file_bytes(record, body, {}), folder + "/data", folder));
+        QVERIFY(save_paper_file(id, paper_file_bytes(record, body, {}), folder + "/data", folder)
+                    .isEmpty());
     }
 }
 

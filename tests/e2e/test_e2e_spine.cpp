@@ -40,7 +40,8 @@ void write_paper(const QString& data_folder, const PaperRecord& record, const QS
     bold.setForeground(QColor(200, 0, 0));
     cursor.insertText("bold", bold);
     QVERIFY(
-        save_paper_file(id, paper_file_bytes(record, body, {}), data_folder, data_folder + "/.."));
+        save_paper_file(id, paper_file_bytes(record, body, {}), data_folder, data_folder + "/..")
+            .isEmpty());
 }
 
 } // namespace

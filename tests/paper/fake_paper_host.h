@@ -16,6 +16,7 @@ public:
     QTemporaryDir folder;
     QList<Tfrmpaper*> papers;
     QStringList activated;
+    QStringList errors;
     int new_paper_requests = 0;
     int closed_by_system = 0;
 
@@ -34,6 +35,7 @@ public:
     void text_paper_activated(const QString& id) override { activated.append(id); }
     void paper_closed_by_system() override { ++closed_by_system; }
     void new_paper() override { ++new_paper_requests; }
+    void show_error(const QString& text) override { errors.append(text); }
     QList<QRect> other_paper_rectangles(double created) const override {
         QList<QRect> rectangles;
         for (const Tfrmpaper* paper : papers) {

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <sys/stat.h>
 
 class TestTfrmpaper : public QObject {
     Q_OBJECT
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void activation_reports_paper_id();
     void save_and_load_round_trip();
     void oversized_paper_fits_the_desktop();
+    void failed_save_tells_the_user();
+    void unchanged_paper_is_not_rewritten();
 
 private:
     Tfrmpaper* make_paper(QRect geometry);
@@ -356,10 +359,42 @@ void TestTfrmpaper::oversized_paper_fits_the_desktop() {
     auto body = std::make_unique<QTextDocument>();
     Tfrmpaper* paper = new Tfrmpaper(*host, nullptr);
     host->papers.append(paper);
-    paper->load_content({record, std::move(body)}, false);
+    paper->load_content({record, std::move(body), {}}, false);
     const QSize desktop = QGuiApplication::primaryScreen()->virtualSize();
     QVERIFY(desktop.width() < max_paper_extent);
     QCOMPARE(paper->size(), desktop);
+}
+
+void TestTfrmpaper::failed_save_tells_the_user() {
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    // A file where the data folder should be.
+    QFile blocker(host->data_folder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(!paper->save1Click());
+    QCOMPARE(host->errors.size(), 1);
+    QVERIFY2(host->errors[0].contains(host->data_folder()), qPrintable(host->errors[0]));
+}
+
+// The file on disk is exactly what a rewrite would give, so it stays the
+// same file; a changed text replaces it.
+void TestTfrmpaper::unchanged_paper_is_not_rewritten() {
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    paper->memo1->setPlainText("same");
+    QVERIFY(paper->save1Click());
+    const QString path = host->data_folder() + "/" + paper->paper_id();
+    auto inode = [&path] {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+    };
+    const auto first = inode();
+    QVERIFY(first != 0);
+    QVERIFY(paper->save1Click());
+    QCOMPARE(inode(), first);
+    paper->memo1->setPlainText("changed");
+    QVERIFY(paper->save1Click());
+    QVERIFY(inode() != first);
+    QCOMPARE(host->errors, QStringList());
 }
 
 QTEST_MAIN(TestTfrmpaper)
