@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextCursor>
@@ -15,6 +16,10 @@
 // Kills the program at random moments while it saves all its papers and its
 // settings at exit, and checks that every paper file still reads whole. Set
 // QUILLOMATIC_CRASH_TRIALS for a longer run.
+//
+// The program leaves a paper file alone when it already holds what a save
+// would write, so every trial starts from files written here, in another
+// header format than the program's: each exit then rewrites all of them.
 class TestCrashSaves : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -68,6 +73,7 @@ void TestCrashSaves::killed_while_saving_loses_no_paper() {
 
     int killed_mid_save = 0;
     for (int trial = 0; trial < trials; ++trial) {
+        write_papers(runner.folder(), expected);
         QVERIFY2(runner.start_instance(), qPrintable(runner.instance_log()));
         ::kill(static_cast<pid_t>(runner.instance().processId()), SIGTERM);
         QThread::usleep(QRandomGenerator::global()->bounded(save_ms * 1000));
@@ -93,5 +99,13 @@ void TestCrashSaves::killed_while_saving_loses_no_paper() {
           killed_mid_save, save_ms);
 }
 
-QTEST_MAIN(TestCrashSaves)
+int main(int argc, char* argv[]) {
+    // A long run (QUILLOMATIC_CRASH_TRIALS=1000) takes far more than Qt
+    // Test's five minutes per test function.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", "7200000");
+    QGuiApplication app(argc, argv);
+    TestCrashSaves test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_crash_saves.moc"
