@@ -104,6 +104,10 @@ void profile_assign(QStringList& lines, const QString& section, const QString& k
     lines.insert(last_key + 1, line);
 }
 
+bool write_all(QIODevice& device, const QByteArray& content) {
+    return device.write(content) == content.size();
+}
+
 ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {}
 
 namespace {
@@ -153,13 +157,19 @@ QString ProfileFile::write(const QList<Entry>& entries) const {
     for (const Entry& entry : entries)
         profile_assign(lines, entry.section, entry.key, entry.value);
 
+    // Unbuffered, so that a full disk shows in the byte count of the write
+    // itself: a buffered write reports success and the commit would then put
+    // an empty file in place of the old one. Without a commit the old file
+    // stays as it was.
     QSaveFile file(path_);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write((lines.join(u'\n') + u'\n').toUtf8());
-        if (file.commit())
-            return {};
-    }
-    return QStringLiteral("Cannot write \"%1\": %2").arg(path_, file.errorString());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+        write_all(file, (lines.join(u'\n') + u'\n').toUtf8()) && file.commit())
+        return {};
+    // A write cut short by a full disk sets no error of its own.
+    const QString reason = file.error() == QFileDevice::NoError
+                               ? QStringLiteral("only part of it could be written")
+                               : file.errorString();
+    return QStringLiteral("Cannot write \"%1\": %2").arg(path_, reason);
 }
 
 QString ProfileFile::write_string(const QString& section, const QString& key,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -65,3 +66,7 @@ std::optional<QString> profile_lookup(const QStringList& lines, const QString& s
 void profile_assign(QStringList& lines, const QString& section, const QString& key,
                     const QString& value);
 QStringList profile_lines(const QByteArray& content);
+
+// Writes all of content to an open device; false unless every byte went in
+// (a full disk takes part of it or none).
+bool write_all(QIODevice& device, const QByteArray& content);
