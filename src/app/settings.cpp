@@ -24,12 +24,12 @@ QString flag(bool value) {
 
 } // namespace
 
-QString encode_password(const QString& password) {
-    return QString::fromLatin1(percent_encode(scramble_password(password.toUtf8(), password_key)));
+QString encode_password(const QByteArray& password) {
+    return QString::fromLatin1(percent_encode(scramble_password(password, password_key)));
 }
 
-QString decode_password(const QString& stored) {
-    return QString::fromUtf8(scramble_password(percent_decode(stored.toUtf8()), password_key));
+QByteArray decode_password(const QByteArray& stored) {
+    return scramble_password(percent_decode(stored), password_key);
 }
 
 Settings read_settings(const ProfileFile& settings_file) {
@@ -84,7 +84,7 @@ Settings read_settings(const ProfileFile& settings_file) {
     read_string(globalsetting, "ini_online_url", s.ini_online_url);
     read_string(globalsetting, "ini_online_id", s.ini_online_id);
     s.ini_online_pass =
-        decode_password(file.read_string(globalsetting, QStringLiteral("ini_online_pass")));
+        decode_password(file.read_bytes(globalsetting, QStringLiteral("ini_online_pass")));
     read_string(globalsetting, "ini_online_proxy", s.ini_online_proxy);
     read_int(globalsetting, "ini_online_proxyport", s.ini_online_proxyport);
     return s;

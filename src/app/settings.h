@@ -46,7 +46,9 @@ struct Settings {
     bool ini_pict_addframe = false;
     QString ini_online_url = QStringLiteral("http://localhost:8642/quillomatic2");
     QString ini_online_id;
-    QString ini_online_pass; // as typed; stored encoded
+    // As typed, as bytes: the stored form is scrambled bytes, and a password
+    // stored by an older program need not be UTF-8.
+    QByteArray ini_online_pass;
     QString ini_online_proxy;
     int ini_online_proxyport = 0;
 };
@@ -61,5 +63,5 @@ QList<ProfileFile::Entry> settings_entries(const Settings& settings, const QStri
                                            const QStringList& picture_entries);
 
 // The stored form of the online password and back.
-QString encode_password(const QString& password);
-QString decode_password(const QString& stored);
+QString encode_password(const QByteArray& password);
+QByteArray decode_password(const QByteArray& stored);

@@ -16,7 +16,10 @@ private Q_SLOTS:
     void integer_values();
     void password_round_trip_data();
     void password_round_trip();
-    void broken_password_encoding_is_taken_whole();
+    void password_stored_form_data();
+    void password_stored_form();
+    void stored_password_is_kept_data();
+    void stored_password_is_kept();
     void write_then_read_gives_the_same_settings();
     void recent_scripts_skip_gaps_and_keep_old_keys();
     void picture_count_shrinks_and_stale_keys_stay();
@@ -65,15 +68,16 @@ void TestSettings::integer_values() {
 }
 
 void TestSettings::password_round_trip_data() {
-    QTest::addColumn<QString>("password");
-    QTest::newRow("space and percent") << "my pass%20word";
-    QTest::newRow("non-ASCII") << "pässwörd 日本";
-    QTest::newRow("empty") << "";
-    QTest::newRow("plus") << "a+b";
+    QTest::addColumn<QByteArray>("password");
+    QTest::newRow("space and percent") << QByteArray("my pass%20word");
+    QTest::newRow("UTF-8") << QByteArray("p\xC3\xA4ssw\xC3\xB6rd \xE6\x97\xA5");
+    QTest::newRow("Latin-1") << QByteArray("p\xE4ss");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("plus") << QByteArray("a+b");
 }
 
 void TestSettings::password_round_trip() {
-    QFETCH(QString, password);
+    QFETCH(QByteArray, password);
     Settings s;
     s.ini_online_pass = password;
     const ProfileFile file(dir.filePath("pass.ini"));
@@ -85,13 +89,55 @@ void TestSettings::password_round_trip() {
     QCOMPARE(read_settings(file).ini_online_pass, password);
 }
 
-void TestSettings::broken_password_encoding_is_taken_whole() {
-    // "%4" at the end cannot be decoded: the stored text is unscrambled as is.
-    const QByteArray stored = "%EC%4";
-    const Settings s =
-        read_settings(file_with("[globalsetting]\nini_online_pass=" + stored + "\n"));
-    QCOMPARE(s.ini_online_pass, QString::fromUtf8(scramble_password(stored, 318)));
-    QCOMPARE(decode_password("%CE%CC"), QString::fromUtf8(scramble_password("\xCE\xCC", 318)));
+// Worked out by hand: each byte c is scrambled to (317 - c) mod 256, then
+// letters, digits, "-", "." and "_" stay and every other byte is "%XX".
+void TestSettings::password_stored_form_data() {
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("letters") << QByteArray("secret") << "%CA%D8%DA%CB%D8%C9";
+    QTest::newRow("space") << QByteArray("a b") << "%DC%1D%DB";
+    QTest::newRow("UTF-8 e acute") << QByteArray("\xC3\xA9") << "z%94";
+    QTest::newRow("Latin-1 a umlaut") << QByteArray("\xE4") << "Y";
+    QTest::newRow("equals and percent") << QByteArray("=%") << "%00%18";
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+void TestSettings::password_stored_form() {
+    QFETCH(QByteArray, password);
+    QFETCH(QString, stored);
+    QCOMPARE(encode_password(password), stored);
+    QCOMPARE(decode_password(stored.toLatin1()), password);
+}
+
+// Stored texts as an older program or a hand edit may leave them, what they
+// read as, and what the exit writes back (worked out by hand as above).
+void TestSettings::stored_password_is_kept_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("broken encoding is taken whole")
+        << QByteArray("abc%4") << QByteArray("\xDC\xDB\xDA\x18\x09") << QByteArray("abc%254");
+    QTest::newRow("broken, not hexadecimal")
+        << QByteArray("%G1") << QByteArray("\x18\xF6\x0C") << QByteArray("%25G1");
+    QTest::newRow("broken, non-ASCII byte")
+        << QByteArray("\xE9%4") << QByteArray("T\x18\x09") << QByteArray("%E9%254");
+    QTest::newRow("lower-case hex digits")
+        << QByteArray("%ec%db") << QByteArray("Qb") << QByteArray("%EC%DB");
+    QTest::newRow("plus is a space") << QByteArray("%DC+%DB")
+                                     << QByteArray("a\x1D"
+                                                   "b")
+                                     << QByteArray("%DC%20%DB");
+}
+
+void TestSettings::stored_password_is_kept() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, written);
+    const ProfileFile file = file_with("[globalsetting]\nini_online_pass=" + stored + "\n");
+    const Settings s = read_settings(file);
+    QCOMPARE(s.ini_online_pass, password);
+    QCOMPARE(file.write(settings_entries(s, {}, {})), QString());
+    QCOMPARE(file.snapshot().read_bytes("globalsetting", "ini_online_pass"), written);
 }
 
 void TestSettings::write_then_read_gives_the_same_settings() {
