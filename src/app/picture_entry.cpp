@@ -3,6 +3,8 @@
 #include "comma_text.h"
 #include "numbers.h"
 
+#include <QMap>
+
 #include <limits>
 
 namespace {
@@ -84,4 +86,19 @@ std::optional<PictureEntry> read_picture_entry(const QString& text,
     if (n > 14)
         e.frame = read_flag(f[14], e.frame);
     return e;
+}
+
+QStringList stored_picture_entries(const ProfileSnapshot& file) {
+    const QString pict = QStringLiteral("pict");
+    const int count = file.read_int(pict, QStringLiteral("count"), 0);
+    // One pass over the section's lines rather than one look-up per number,
+    // so a count of two billion costs no more than the lines there are.
+    QMap<int, QString> entries;
+    for (const auto& [key, value] : file.read_section(pict)) {
+        const auto number = parse_int(key);
+        if (number && *number >= 0 && *number < count && QString::number(*number) == key &&
+            !entries.contains(*number))
+            entries.insert(*number, value);
+    }
+    return entries.values();
 }

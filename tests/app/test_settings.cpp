@@ -27,6 +27,8 @@ private Q_SLOTS:
     void picture_entry_round_trip();
     void picture_entry_fields_data();
     void picture_entry_fields();
+    void stored_picture_entries_data();
+    void stored_picture_entries();
 
 private:
     QTemporaryDir dir;
@@ -275,6 +277,32 @@ void TestSettings::picture_entry_fields() {
     QCOMPARE(e->created, created);
     QCOMPARE(e->frame, false);
     QCOMPARE(e->pen_color, 0);
+}
+
+void TestSettings::stored_picture_entries_data() {
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("all entries") << QByteArray("count=2\n0=a\n1=b\n") << QStringList{"a", "b"};
+    QTest::newRow("by number, not by line")
+        << QByteArray("1=b\ncount=2\n0=a\n") << QStringList{"a", "b"};
+    QTest::newRow("numbers from count on are left out")
+        << QByteArray("count=1\n0=a\n1=b\n") << QStringList{"a"};
+    QTest::newRow("a missing number is skipped")
+        << QByteArray("count=3\n0=a\n2=c\n") << QStringList{"a", "c"};
+    QTest::newRow("largest count") << QByteArray("count=2147483647\n0=a\n") << QStringList{"a"};
+    QTest::newRow("no count, no entries") << QByteArray("0=a\n") << QStringList{};
+    QTest::newRow("negative count") << QByteArray("count=-1\n0=a\n") << QStringList{};
+    QTest::newRow("only plain numbers name entries")
+        << QByteArray("count=5\n00=x\n-1=y\n0x1=z\n+2=w\n3=d\n") << QStringList{"d"};
+    QTest::newRow("the first of a repeated number")
+        << QByteArray("count=1\n0=a\n0=b\n") << QStringList{"a"};
+}
+
+void TestSettings::stored_picture_entries() {
+    QFETCH(QByteArray, section);
+    QFETCH(QStringList, entries);
+    const ProfileFile file = file_with("[pict]\n" + section + "[setting]\n1=no\n");
+    QCOMPARE(::stored_picture_entries(file.snapshot()), entries);
 }
 
 QTEST_APPLESS_MAIN(TestSettings)
