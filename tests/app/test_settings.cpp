@@ -14,6 +14,8 @@ private Q_SLOTS:
     void only_snap_set();
     void integer_values_data();
     void integer_values();
+    void integer_values_are_bounded_data();
+    void integer_values_are_bounded();
     void password_round_trip_data();
     void password_round_trip();
     void password_stored_form_data();
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void picture_entry_round_trip();
     void picture_entry_fields_data();
     void picture_entry_fields();
+    void picture_entry_numbers_are_bounded_data();
+    void picture_entry_numbers_are_bounded();
     void stored_picture_entries_data();
     void stored_picture_entries();
 
@@ -67,6 +71,109 @@ void TestSettings::integer_values() {
     QFETCH(QByteArray, value);
     QFETCH(int, hotkey);
     QCOMPARE(read_settings(file_with("[setting]\nhotkey=" + value + "\n")).hotkey, hotkey);
+}
+
+void TestSettings::integer_values_are_bounded_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("bounded");
+    const QString setting = "setting";
+    const QString global = "globalsetting";
+    const QString font = "defaultfont";
+    QTest::newRow("x far right") << global << "self.ini_posnewx"
+                                 << "2147483647"
+                                 << "32767";
+    QTest::newRow("x far left") << global << "self.ini_posnewx"
+                                << "-2147483648"
+                                << "-32768";
+    QTest::newRow("y just beyond") << global << "self.ini_posnewy"
+                                   << "-32769"
+                                   << "-32768";
+    QTest::newRow("y inside") << global << "self.ini_posnewy"
+                              << "-32768"
+                              << "-32768";
+    QTest::newRow("width least int") << setting << "default_paperwidth"
+                                     << "-2147483648"
+                                     << "100";
+    QTest::newRow("width huge") << setting << "default_paperwidth"
+                                << "2147483647"
+                                << "16384";
+    QTest::newRow("width inside") << setting << "default_paperwidth"
+                                  << "100"
+                                  << "100";
+    QTest::newRow("height huge") << setting << "default_paperheight"
+                                 << "2147483647"
+                                 << "16384";
+    QTest::newRow("height zero") << setting << "default_paperheight"
+                                 << "0"
+                                 << "30";
+    QTest::newRow("bar huge") << setting << "paper_bar_height"
+                              << "2147483647"
+                              << "30";
+    QTest::newRow("bar below") << setting << "paper_bar_height"
+                               << "14"
+                               << "15";
+    QTest::newRow("bar inside") << setting << "paper_bar_height"
+                                << "22"
+                                << "22";
+    QTest::newRow("picture size zero") << setting << "defaultpicturesize"
+                                       << "0"
+                                       << "50";
+    QTest::newRow("picture size huge") << setting << "defaultpicturesize"
+                                       << "0x7FFFFFFF"
+                                       << "2000";
+    QTest::newRow("hot key code") << setting << "hotkey"
+                                  << "256"
+                                  << "255";
+    QTest::newRow("hot key modifiers") << setting << "hotkey_shift"
+                                       << "-1"
+                                       << "0";
+    QTest::newRow("hot key action") << setting << "hotkey_action"
+                                    << "2"
+                                    << "1";
+    QTest::newRow("font size zero") << font << "size"
+                                    << "0"
+                                    << "1";
+    QTest::newRow("font size huge") << font << "size"
+                                    << "2147483647"
+                                    << "1000";
+    QTest::newRow("font colour all bits") << font << "color"
+                                          << "0xFFFFFFFF"
+                                          << "0";
+    QTest::newRow("font colour above 24 bits") << font << "color"
+                                               << "16777216"
+                                               << "16777215";
+    QTest::newRow("autosave negative") << global << "ini_autosave_min"
+                                       << "-2147483648"
+                                       << "0";
+    QTest::newRow("autosave huge") << global << "ini_autosave_min"
+                                   << "2147483647"
+                                   << "65535";
+    QTest::newRow("proxy port") << global << "ini_online_proxyport"
+                                << "65536"
+                                << "65535";
+    QTest::newRow("colour set index kept") << global << "ini_defaultpapercolor"
+                                           << "-2147483648"
+                                           << "-2147483648";
+    QTest::newRow("script error kept") << setting << "scripterror"
+                                       << "2147483647"
+                                       << "2147483647";
+}
+
+void TestSettings::integer_values_are_bounded() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, bounded);
+    const Settings s =
+        read_settings(file_with(QString("[%1]\n%2=%3\n").arg(section, key, value).toUtf8()));
+    const auto entries = settings_entries(s, {}, {});
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) {
+        return e.section == section && e.key == key;
+    });
+    QVERIFY(entry != entries.end());
+    QCOMPARE(entry->value, bounded);
 }
 
 void TestSettings::password_round_trip_data() {
@@ -249,11 +356,11 @@ void TestSettings::picture_entry_fields_data() {
     QTest::newRow("five fields: constructed values")
         << "1,2,x,0,/p.png" << true << "" << true << 12 << 200 << 99.0;
     QTest::newRow("memo with \\n")
-        << "1,2,3,0,/p.png,a\\nb" << true << "a\r\nb" << true << 12 << 3 << 99.0;
+        << "1,2,300,0,/p.png,a\\nb" << true << "a\r\nb" << true << 12 << 300 << 99.0;
     QTest::newRow("negative font size")
-        << "1,2,3,0,p,m,Face,-16,0" << true << "m" << false << 16 << 3 << 99.0;
+        << "1,2,300,0,p,m,Face,-16,0" << true << "m" << false << 16 << 300 << 99.0;
     QTest::newRow("True word for pin")
-        << "1,2,3,0,p,m,Face,9,True,0,0,0,123.5" << true << "m" << true << 9 << 3 << 123.5;
+        << "1,2,300,0,p,m,Face,9,True,0,0,0,123.5" << true << "m" << true << 9 << 300 << 123.5;
 }
 
 void TestSettings::picture_entry_fields() {
@@ -277,6 +384,28 @@ void TestSettings::picture_entry_fields() {
     QCOMPARE(e->created, created);
     QCOMPARE(e->frame, false);
     QCOMPARE(e->pen_color, 0);
+}
+
+void TestSettings::picture_entry_numbers_are_bounded_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("bounded");
+    QTest::newRow("largest")
+        << "2147483647,2147483647,2147483647,0,p,m,F,2147483647,0,2147483647,"
+           "0,2147483647,1,2147483647,0"
+        << "32767,32767,2000,0,p,m,F,1000,0,16777215,0,3,1.00000000,16777215,0";
+    QTest::newRow("least") << "-2147483648,-2147483648,-2147483648,0,p,m,F,-2147483648,0,"
+                              "-2147483648,0,-2147483648,1,-2147483648,0"
+                           << "-32768,-32768,50,0,p,m,F,1000,0,0,0,0,1.00000000,0,0";
+    QTest::newRow("font size zero") << "1,2,300,0,p,m,F,0,0,0,0,0,1,0,0"
+                                    << "1,2,300,0,p,m,F,1,0,0,0,0,1.00000000,0,0";
+}
+
+void TestSettings::picture_entry_numbers_are_bounded() {
+    QFETCH(QString, text);
+    QFETCH(QString, bounded);
+    const auto entry = read_picture_entry(text, PictureEntry{});
+    QVERIFY(entry);
+    QCOMPARE(build_picture_entry(*entry), bounded);
 }
 
 void TestSettings::stored_picture_entries_data() {
