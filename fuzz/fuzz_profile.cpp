@@ -1,6 +1,7 @@
 // Fuzz target of the settings file reader: any file content must be read and
-// have keys written into it without a crash, and a key just written must read
-// back as written (cut at the longest value the reader sees).
+// have keys written into it without a crash, the lines must go back into a
+// file byte for byte, and a key just written must read back as written (cut
+// at the longest value the reader sees).
 
 #include "profile_file.h"
 
@@ -9,12 +10,20 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray content(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QStringList lines = profile_lines(content);
+    ProfileLines lines = profile_lines(content);
+    const QByteArray whole = content.isEmpty() || content.endsWith('\n') ? content : content + '\n';
+    if (profile_content(lines) != whole)
+        std::abort();
     profile_lookup(lines, QStringLiteral("setting"), QStringLiteral("zorder"));
-    const QString value = QStringLiteral("a,\"b c\",") + QString::fromUtf8(content.left(64));
+
+    // Printable ends, since the reader drops the spaces around a value; line
+    // breaks inside become spaces so the value stays on its line.
+    QString value = QStringLiteral("a,\"b c\",") + QString::fromUtf8(content.left(64)) + u'.';
     profile_assign(lines, QStringLiteral("pict"), QStringLiteral("0"), value);
-    const auto read = profile_lookup(lines, QStringLiteral("PICT"), QStringLiteral("0"));
-    if (!read)
+    value.replace(u'\r', u' ').replace(u'\n', u' ');
+    const ProfileSnapshot snapshot(lines);
+    if (snapshot.read_string(QStringLiteral("PICT"), QStringLiteral("0"), QStringLiteral("-")) !=
+        value.first(qMin(value.size(), ProfileFile::max_value_length)))
         std::abort();
     return 0;
 }

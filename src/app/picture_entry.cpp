@@ -2,18 +2,26 @@
 
 #include "comma_text.h"
 #include "numbers.h"
+#include "settings.h"
 
-#include <limits>
+#include <QMap>
+
+#include <cstdlib>
 
 namespace {
 
 const QString line_break_marker = QStringLiteral("\\n");
 
+constexpr IntRange pin_colors{0, 3};
+
+int read_bounded(const QString& field, int fallback, IntRange range) {
+    return bounded(read_int(field, fallback), range);
+}
+
 // The size is stored with its sign on some systems; only its magnitude counts.
 int font_size_of(const QString& field) {
-    const int size = read_int(field, 12);
-    return size == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max()
-                                                   : (size < 0 ? -size : size);
+    const int largest = ini_range::font_size.max;
+    return bounded(std::abs(read_bounded(field, 12, {-largest, largest})), ini_range::font_size);
 }
 
 QString stored_flag(bool value) {
@@ -57,9 +65,9 @@ std::optional<PictureEntry> read_picture_entry(const QString& text,
         return std::nullopt;
 
     PictureEntry e = constructed;
-    e.left = read_int(f[0], 100);
-    e.top = read_int(f[1], 100);
-    e.max_size = read_int(f[2], 200);
+    e.left = read_bounded(f[0], 100, ini_range::position);
+    e.top = read_bounded(f[1], 100, ini_range::position);
+    e.max_size = read_bounded(f[2], 200, ini_range::picture_size);
     e.stay_on_top = read_flag(f[3], false);
     e.picture_path = f[4];
     if (n > 5)
@@ -71,17 +79,33 @@ std::optional<PictureEntry> read_picture_entry(const QString& text,
     if (n > 8)
         e.pin = read_flag(f[8], e.pin);
     if (n > 10) {
-        e.font_color = read_int(f[9], 0);
+        e.font_color = read_bounded(f[9], 0, ini_range::colour);
         e.font_style = read_int(f[10], 0) & (PictureEntry::bold | PictureEntry::italic |
                                              PictureEntry::underline | PictureEntry::strike_out);
     }
     if (n > 11)
-        e.pin_color = read_int(f[11], 0);
+        e.pin_color = read_bounded(f[11], 0, pin_colors);
     if (n > 12)
         e.created = parse_real(f[12]).value_or(e.created);
     if (n > 13)
-        e.pen_color = read_int(f[13], 0);
+        e.pen_color = read_bounded(f[13], 0, ini_range::colour);
     if (n > 14)
         e.frame = read_flag(f[14], e.frame);
     return e;
+}
+
+QStringList stored_picture_entries(const ProfileSnapshot& file) {
+    const QString pict = QLatin1String(int_key::picture_count.section);
+    const int count = bounded(file.read_int(pict, QLatin1String(int_key::picture_count.key), 0),
+                              int_key::picture_count.range);
+    // One pass over the section's lines rather than one look-up per number,
+    // so a count of two billion costs no more than the lines there are.
+    QMap<int, QString> entries;
+    for (const auto& [key, value] : file.read_section(pict)) {
+        const auto number = parse_int(key);
+        if (number && *number >= 0 && *number < count && QString::number(*number) == key &&
+            !entries.contains(*number))
+            entries.insert(*number, value);
+    }
+    return entries.values();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "profile_file.h"
+
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One picture paper as stored in the "pict" section of ini.ini: 15 fields of
@@ -33,3 +36,8 @@ QString build_picture_entry(const PictureEntry& entry);
 // describe no paper.
 std::optional<PictureEntry> read_picture_entry(const QString& text,
                                                const PictureEntry& constructed);
+
+// The stored texts of the entries "0" to count - 1 that the "pict" section
+// holds, in the order of their numbers, so that they can be written back as
+// they were.
+QStringList stored_picture_entries(const ProfileSnapshot& file);

@@ -24,20 +24,21 @@ QString flag(bool value) {
 
 } // namespace
 
-QString encode_password(const QString& password) {
-    return QString::fromLatin1(percent_encode(scramble_password(password.toUtf8(), password_key)));
+QString encode_password(const QByteArray& password) {
+    return QString::fromLatin1(percent_encode(scramble_password(password, password_key)));
 }
 
-QString decode_password(const QString& stored) {
-    return QString::fromUtf8(scramble_password(percent_decode(stored.toUtf8()), password_key));
+QByteArray decode_password(const QByteArray& stored) {
+    return scramble_password(percent_decode(stored), password_key);
 }
 
 Settings read_settings(const ProfileFile& settings_file) {
     // One read of the file for all keys.
     const ProfileSnapshot file = settings_file.snapshot();
     Settings s;
-    auto read_int = [&](const QString& section, const char* key, int& field) {
-        field = file.read_int(section, QLatin1String(key), field);
+    auto read_int = [&](const IntKey& key, int& field) {
+        field = bounded(file.read_int(QLatin1String(key.section), QLatin1String(key.key), field),
+                        key.range);
     };
     auto read_bool = [&](const QString& section, const char* key, bool& field) {
         field = file.read_bool(section, QLatin1String(key), field);
@@ -47,20 +48,20 @@ Settings read_settings(const ProfileFile& settings_file) {
     };
 
     read_string(defaultfont, "face", s.default_font.face);
-    read_int(defaultfont, "size", s.default_font.size);
-    read_int(defaultfont, "color", s.default_font.color);
+    read_int(int_key::font_size, s.default_font.size);
+    read_int(int_key::font_color, s.default_font.color);
 
     s.zorder = read_comma_text(file.read_string(setting, QStringLiteral("zorder")));
-    read_int(setting, "hotkey", s.hotkey);
-    read_int(setting, "hotkey_shift", s.hotkey_shift);
-    read_int(setting, "hotkey_action", s.hotkey_action);
+    read_int(int_key::hotkey, s.hotkey);
+    read_int(int_key::hotkey_shift, s.hotkey_shift);
+    read_int(int_key::hotkey_action, s.hotkey_action);
     read_bool(setting, "snap", s.snap);
     read_bool(setting, "useMultiActive", s.useMultiActive);
-    read_int(setting, "scripterror", s.scripterror);
-    read_int(setting, "defaultpicturesize", s.defaultpicturesize);
-    read_int(setting, "default_paperwidth", s.default_paperwidth);
-    read_int(setting, "default_paperheight", s.default_paperheight);
-    read_int(setting, "paper_bar_height", s.paper_bar_height);
+    read_int(int_key::scripterror, s.scripterror);
+    read_int(int_key::defaultpicturesize, s.defaultpicturesize);
+    read_int(int_key::default_paperwidth, s.default_paperwidth);
+    read_int(int_key::default_paperheight, s.default_paperheight);
+    read_int(int_key::paper_bar_height, s.paper_bar_height);
 
     for (int n = 0; n < max_recent_scripts; ++n) {
         const QString path = file.read_string(lastscripts, script_key(n));
@@ -70,23 +71,23 @@ Settings read_settings(const ProfileFile& settings_file) {
 
     read_bool(globalsetting, "ini_confirmremove", s.ini_confirmremove);
     read_bool(globalsetting, "ini_horizscrollbar", s.ini_horizscrollbar);
-    read_int(globalsetting, "self.ini_posnewx", s.ini_posnewx);
-    read_int(globalsetting, "self.ini_posnewy", s.ini_posnewy);
+    read_int(int_key::ini_posnewx, s.ini_posnewx);
+    read_int(int_key::ini_posnewy, s.ini_posnewy);
     read_bool(globalsetting, "ini_useautosave", s.ini_useautosave);
-    read_int(globalsetting, "ini_autosave_min", s.ini_autosave_min);
+    read_int(int_key::ini_autosave_min, s.ini_autosave_min);
     read_bool(globalsetting, "ini_usebackup", s.ini_usebackup);
     s.last_backup =
         read_date_time_text(file.read_string(globalsetting, QStringLiteral("last_backup")));
     read_bool(globalsetting, "ini_dontarrangelockedmemo", s.ini_dontarrangelockedmemo);
-    read_int(globalsetting, "ini_defaultpapercolor", s.ini_defaultpapercolor);
+    read_int(int_key::ini_defaultpapercolor, s.ini_defaultpapercolor);
     read_bool(globalsetting, "ini_pict_usepin", s.ini_pict_usepin);
     read_bool(globalsetting, "ini_pict_addframe", s.ini_pict_addframe);
     read_string(globalsetting, "ini_online_url", s.ini_online_url);
     read_string(globalsetting, "ini_online_id", s.ini_online_id);
     s.ini_online_pass =
-        decode_password(file.read_string(globalsetting, QStringLiteral("ini_online_pass")));
+        decode_password(file.read_bytes(globalsetting, QStringLiteral("ini_online_pass")));
     read_string(globalsetting, "ini_online_proxy", s.ini_online_proxy);
-    read_int(globalsetting, "ini_online_proxyport", s.ini_online_proxyport);
+    read_int(int_key::ini_online_proxyport, s.ini_online_proxyport);
     return s;
 }
 
@@ -96,45 +97,45 @@ QList<ProfileFile::Entry> settings_entries(const Settings& s, const QStringList&
     auto put = [&](const QString& section, const QString& key, const QString& value) {
         entries.append({section, key, value});
     };
-    auto put_int = [&](const QString& section, const char* key, int value) {
-        put(section, QLatin1String(key), QString::number(value));
+    auto put_int = [&](const IntKey& key, int value) {
+        put(QLatin1String(key.section), QLatin1String(key.key), QString::number(value));
     };
     auto put_bool = [&](const QString& section, const char* key, bool value) {
         put(section, QLatin1String(key), flag(value));
     };
 
     put(defaultfont, QStringLiteral("face"), s.default_font.face);
-    put_int(defaultfont, "size", s.default_font.size);
-    put_int(defaultfont, "color", s.default_font.color);
+    put_int(int_key::font_size, s.default_font.size);
+    put_int(int_key::font_color, s.default_font.color);
 
     put(setting, QStringLiteral("zorder"), write_comma_text(s.zorder));
     put(setting, QStringLiteral("zorder2"), write_comma_text(zorder2));
-    put_int(setting, "hotkey", s.hotkey);
-    put_int(setting, "hotkey_shift", s.hotkey_shift);
-    put_int(setting, "hotkey_action", s.hotkey_action);
+    put_int(int_key::hotkey, s.hotkey);
+    put_int(int_key::hotkey_shift, s.hotkey_shift);
+    put_int(int_key::hotkey_action, s.hotkey_action);
 
     for (int n = 0; n < picture_entries.size(); ++n)
         put(pict, QString::number(n), picture_entries[n]);
-    put_int(pict, "count", static_cast<int>(picture_entries.size()));
+    put_int(int_key::picture_count, static_cast<int>(picture_entries.size()));
 
-    put_int(setting, "scripterror", s.scripterror);
-    put_int(setting, "defaultpicturesize", s.defaultpicturesize);
+    put_int(int_key::scripterror, s.scripterror);
+    put_int(int_key::defaultpicturesize, s.defaultpicturesize);
     put_bool(setting, "snap", s.snap);
     put_bool(setting, "useMultiActive", s.useMultiActive);
-    put_int(setting, "default_paperwidth", s.default_paperwidth);
-    put_int(setting, "default_paperheight", s.default_paperheight);
-    put_int(setting, "paper_bar_height", s.paper_bar_height);
+    put_int(int_key::default_paperwidth, s.default_paperwidth);
+    put_int(int_key::default_paperheight, s.default_paperheight);
+    put_int(int_key::paper_bar_height, s.paper_bar_height);
 
     for (int n = 0; n < qMin(max_recent_scripts, static_cast<int>(s.recent_scripts.size())); ++n)
         put(lastscripts, script_key(n), s.recent_scripts[n]);
 
     put_bool(globalsetting, "ini_confirmremove", s.ini_confirmremove);
     put_bool(globalsetting, "ini_horizscrollbar", s.ini_horizscrollbar);
-    put_int(globalsetting, "self.ini_posnewx", s.ini_posnewx);
-    put_int(globalsetting, "self.ini_posnewy", s.ini_posnewy);
-    put_int(globalsetting, "ini_defaultpapercolor", s.ini_defaultpapercolor);
+    put_int(int_key::ini_posnewx, s.ini_posnewx);
+    put_int(int_key::ini_posnewy, s.ini_posnewy);
+    put_int(int_key::ini_defaultpapercolor, s.ini_defaultpapercolor);
     put_bool(globalsetting, "ini_useautosave", s.ini_useautosave);
-    put_int(globalsetting, "ini_autosave_min", s.ini_autosave_min);
+    put_int(int_key::ini_autosave_min, s.ini_autosave_min);
     put_bool(globalsetting, "ini_usebackup", s.ini_usebackup);
     put(globalsetting, QStringLiteral("last_backup"),
         date_time_text(from_day_count(s.last_backup)));
@@ -145,6 +146,6 @@ QList<ProfileFile::Entry> settings_entries(const Settings& s, const QStringList&
     put(globalsetting, QStringLiteral("ini_online_id"), s.ini_online_id);
     put(globalsetting, QStringLiteral("ini_online_pass"), encode_password(s.ini_online_pass));
     put(globalsetting, QStringLiteral("ini_online_proxy"), s.ini_online_proxy);
-    put_int(globalsetting, "ini_online_proxyport", s.ini_online_proxyport);
+    put_int(int_key::ini_online_proxyport, s.ini_online_proxyport);
     return entries;
 }

@@ -6,6 +6,7 @@
 #include "locale_code.h"
 #include "message_box.h"
 #include "paper_file.h"
+#include "picture_entry.h"
 #include "program_folder.h"
 #include "registry_rules.h"
 #include "tfrmpaper.h"
@@ -48,6 +49,7 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
     folder.mkpath(QStringLiteral("data"));
 
     settings_ = read_settings(ini_);
+    stored_picture_entries_ = stored_picture_entries(ini_.snapshot());
 
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close_query(); });
@@ -253,7 +255,7 @@ QStringList Tfrmmain::window_captions() const {
 }
 
 QStringList Tfrmmain::picture_entries() const {
-    return {};
+    return stored_picture_entries_;
 }
 
 void Tfrmmain::show_error(const QString& text) {

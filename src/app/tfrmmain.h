@@ -73,6 +73,9 @@ private:
 
     const Clock& clock_;
     ProfileFile ini_;
+    // The "pict" entries as read, written back at exit until picture papers
+    // exist to give their own.
+    QStringList stored_picture_entries_;
     bool closing_ = false;
     QSystemTrayIcon* TrayIcon1 = nullptr;
     QMenu* PopupMenu1 = nullptr;

@@ -1,6 +1,7 @@
 #include "numbers.h"
 
 #include <QString>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -54,6 +55,10 @@ std::optional<int> parse_int(QStringView text) {
 
 int read_int(QStringView text, int fallback) {
     return parse_int(text).value_or(fallback);
+}
+
+int bounded(int value, IntRange range) {
+    return std::clamp(value, range.min, range.max);
 }
 
 std::optional<bool> parse_flag(QStringView text) {

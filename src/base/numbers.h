@@ -12,6 +12,14 @@
 std::optional<int> parse_int(QStringView text);
 int read_int(QStringView text, int fallback);
 
+struct IntRange {
+    int min;
+    int max;
+};
+
+// The value brought into the range: below it the minimum, above it the maximum.
+int bounded(int value, IntRange range);
+
 // An integer flag (non-zero is true) or the words "True"/"False".
 std::optional<bool> parse_flag(QStringView text);
 bool read_flag(QStringView text, bool fallback);

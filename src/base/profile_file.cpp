@@ -7,36 +7,42 @@
 
 namespace {
 
+// A UTF-8 editor may put a byte-order mark before the first line.
+QByteArrayView without_bom(QByteArrayView line) {
+    return line.startsWith("\xEF\xBB\xBF") ? line.sliced(3) : line;
+}
+
 // The section name of a "[name]" line, or nothing for other lines.
-std::optional<QStringView> section_name(QStringView line) {
-    line = line.trimmed();
-    if (line.size() < 2 || line.front() != u'[')
+std::optional<QByteArrayView> section_name(QByteArrayView line) {
+    line = without_bom(line).trimmed();
+    if (line.size() < 2 || line.front() != '[')
         return std::nullopt;
-    const qsizetype close = line.indexOf(u']');
+    const qsizetype close = line.indexOf(']');
     if (close < 0)
         return std::nullopt;
     return line.sliced(1, close - 1).trimmed();
 }
 
 struct KeyLine {
-    QStringView key;
-    QStringView value;
+    QByteArrayView key;
+    QByteArrayView value;
 };
 
-std::optional<KeyLine> key_line(QStringView line) {
-    const qsizetype equals = line.indexOf(u'=');
-    if (equals <= 0 || line.trimmed().startsWith(u';'))
+std::optional<KeyLine> key_line(QByteArrayView line) {
+    line = without_bom(line);
+    const qsizetype equals = line.indexOf('=');
+    if (equals <= 0 || line.trimmed().startsWith(';'))
         return std::nullopt;
     return KeyLine{line.first(equals).trimmed(), line.sliced(equals + 1).trimmed()};
 }
 
-bool same_name(QStringView a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+bool same_name(QByteArrayView a, const QString& b) {
+    return QString::fromUtf8(a).compare(b, Qt::CaseInsensitive) == 0;
 }
 
 // Line index range [first, end) of the keys of a section; first == -1 when the
 // section does not exist.
-std::pair<qsizetype, qsizetype> section_range(const QStringList& lines, const QString& section) {
+std::pair<qsizetype, qsizetype> section_range(const ProfileLines& lines, const QString& section) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const auto name = section_name(lines[i]);
         if (!name || !same_name(*name, section))
@@ -56,37 +62,48 @@ QString single_line(QString value) {
     return value;
 }
 
+// The "\r" of a line that ends in CR LF, so a changed line keeps its ending.
+QByteArray carriage_return_of(const QByteArray& line) {
+    return line.endsWith('\r') ? QByteArray("\r") : QByteArray();
+}
+
+QString cut_value(const QString& value) {
+    return value.first(qMin(value.size(), ProfileFile::max_value_length));
+}
+
 } // namespace
 
-QStringList profile_lines(const QByteArray& content) {
-    QString text = QString::fromUtf8(content);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty())
+ProfileLines profile_lines(const QByteArray& content) {
+    ProfileLines lines = content.split('\n');
+    if (lines.back().isEmpty())
         lines.removeLast();
     return lines;
 }
 
-std::optional<QString> profile_lookup(const QStringList& lines, const QString& section,
-                                      const QString& key) {
+QByteArray profile_content(const ProfileLines& lines) {
+    return lines.isEmpty() ? QByteArray() : lines.join('\n') + '\n';
+}
+
+std::optional<QByteArray> profile_lookup(const ProfileLines& lines, const QString& section,
+                                         const QString& key) {
     const auto [first, end] = section_range(lines, section);
     for (qsizetype i = first; first >= 0 && i < end; ++i) {
         const auto entry = key_line(lines[i]);
         if (entry && same_name(entry->key, key))
-            return entry->value.first(qMin(entry->value.size(), ProfileFile::max_value_length))
-                .toString();
+            return entry->value.toByteArray();
     }
     return std::nullopt;
 }
 
-void profile_assign(QStringList& lines, const QString& section, const QString& key,
+void profile_assign(ProfileLines& lines, const QString& section, const QString& key,
                     const QString& value) {
-    const QString line = key + u'=' + single_line(value);
+    const QString text = single_line(value);
+    // New lines end like the file's first line.
+    const QByteArray line_end = carriage_return_of(lines.value(0));
+    const QByteArray line = key.toUtf8() + '=' + text.toUtf8() + line_end;
     const auto [first, end] = section_range(lines, section);
     if (first < 0) {
-        lines.append(u'[' + section + u']');
+        lines.append('[' + section.toUtf8() + ']' + line_end);
         lines.append(line);
         return;
     }
@@ -96,7 +113,11 @@ void profile_assign(QStringList& lines, const QString& section, const QString& k
         if (!entry)
             continue;
         if (same_name(entry->key, key)) {
-            lines[i] = entry->key.toString() + u'=' + single_line(value);
+            // An unchanged value keeps the bytes it is stored as, even when
+            // they are not UTF-8 and read as replacement characters.
+            if (QString::fromUtf8(entry->value) != text)
+                lines[i] =
+                    entry->key.toByteArray() + '=' + text.toUtf8() + carriage_return_of(lines[i]);
             return;
         }
         last_key = i;
@@ -104,11 +125,15 @@ void profile_assign(QStringList& lines, const QString& section, const QString& k
     lines.insert(last_key + 1, line);
 }
 
+bool write_all(QIODevice& device, const QByteArray& content) {
+    return device.write(content) == content.size();
+}
+
 ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {}
 
 namespace {
 
-QStringList read_lines(const QString& path) {
+ProfileLines read_lines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -117,18 +142,41 @@ QStringList read_lines(const QString& path) {
 
 } // namespace
 
+std::optional<QString> ProfileSnapshot::text(const QString& section, const QString& key) const {
+    const auto value = profile_lookup(lines_, section, key);
+    if (!value)
+        return std::nullopt;
+    return cut_value(QString::fromUtf8(*value));
+}
+
 QString ProfileSnapshot::read_string(const QString& section, const QString& key,
                                      const QString& fallback) const {
-    return profile_lookup(lines_, section, key).value_or(fallback);
+    return text(section, key).value_or(fallback);
+}
+
+QByteArray ProfileSnapshot::read_bytes(const QString& section, const QString& key) const {
+    const QByteArray value = profile_lookup(lines_, section, key).value_or(QByteArray());
+    return value.first(qMin(value.size(), ProfileFile::max_value_length));
 }
 
 int ProfileSnapshot::read_int(const QString& section, const QString& key, int fallback) const {
-    const auto value = profile_lookup(lines_, section, key);
+    const auto value = text(section, key);
     return value ? ::read_int(*value, fallback) : fallback;
 }
 
 bool ProfileSnapshot::read_bool(const QString& section, const QString& key, bool fallback) const {
     return read_int(section, key, fallback ? 1 : 0) != 0;
+}
+
+QList<std::pair<QString, QString>> ProfileSnapshot::read_section(const QString& section) const {
+    QList<std::pair<QString, QString>> entries;
+    const auto [first, end] = section_range(lines_, section);
+    for (qsizetype i = first; first >= 0 && i < end; ++i) {
+        if (const auto entry = key_line(lines_[i]))
+            entries.append(
+                {QString::fromUtf8(entry->key), cut_value(QString::fromUtf8(entry->value))});
+    }
+    return entries;
 }
 
 ProfileSnapshot ProfileFile::snapshot() const {
@@ -149,17 +197,23 @@ bool ProfileFile::read_bool(const QString& section, const QString& key, bool fal
 }
 
 QString ProfileFile::write(const QList<Entry>& entries) const {
-    QStringList lines = read_lines(path_);
+    ProfileLines lines = read_lines(path_);
     for (const Entry& entry : entries)
         profile_assign(lines, entry.section, entry.key, entry.value);
 
+    // Unbuffered, so that a full disk shows in the byte count of the write
+    // itself: a buffered write reports success and the commit would then put
+    // an empty file in place of the old one. Without a commit the old file
+    // stays as it was.
     QSaveFile file(path_);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write((lines.join(u'\n') + u'\n').toUtf8());
-        if (file.commit())
-            return {};
-    }
-    return QStringLiteral("Cannot write \"%1\": %2").arg(path_, file.errorString());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+        write_all(file, profile_content(lines)) && file.commit())
+        return {};
+    // A write cut short by a full disk sets no error of its own.
+    const QString reason = file.error() == QFileDevice::NoError
+                               ? QStringLiteral("only part of it could be written")
+                               : file.errorString();
+    return QStringLiteral("Cannot write \"%1\": %2").arg(path_, reason);
 }
 
 QString ProfileFile::write_string(const QString& section, const QString& key,

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <optional>
+#include <utility>
 
 // A settings ("INI") file of sections and key=value lines, read and written one
 // key at a time like the classic profile functions: names match without regard
@@ -11,22 +13,36 @@
 // other line where it was, and a missing file reads as empty. Every call reads
 // the file again, so edits by other programs between calls are kept.
 //
+// Lines are kept as the bytes they were read as. Older files hold values in a
+// system code page (Latin-1, Shift-JIS) and end their lines in CR LF; a line
+// the program does not change goes back into the file byte for byte. Names are
+// matched and values read as UTF-8, the encoding the program writes.
+//
 // Writes never leave a half-written file: the new content goes to a temporary
 // file in the same folder, which then replaces the file by a rename.
+
+// The lines of a file without their "\n"; a "\r" before it stays in the line.
+using ProfileLines = QList<QByteArray>;
 
 // The file's content at one moment, for reading many keys with one read of
 // the file (the settings at start).
 class ProfileSnapshot {
 public:
-    explicit ProfileSnapshot(QStringList lines) : lines_(std::move(lines)) {}
+    explicit ProfileSnapshot(ProfileLines lines) : lines_(std::move(lines)) {}
 
     QString read_string(const QString& section, const QString& key,
                         const QString& fallback = {}) const;
+    // The value as stored, for values that are bytes rather than text.
+    QByteArray read_bytes(const QString& section, const QString& key) const;
     int read_int(const QString& section, const QString& key, int fallback) const;
     bool read_bool(const QString& section, const QString& key, bool fallback) const;
+    // Every key of a section with its value, in file order.
+    QList<std::pair<QString, QString>> read_section(const QString& section) const;
 
 private:
-    QStringList lines_;
+    std::optional<QString> text(const QString& section, const QString& key) const;
+
+    ProfileLines lines_;
 };
 
 class ProfileFile {
@@ -60,8 +76,15 @@ private:
 };
 
 // The pure part, on the file's lines, for tests and the fuzz target.
-std::optional<QString> profile_lookup(const QStringList& lines, const QString& section,
-                                      const QString& key);
-void profile_assign(QStringList& lines, const QString& section, const QString& key,
+ProfileLines profile_lines(const QByteArray& content);
+QByteArray profile_content(const ProfileLines& lines);
+// The value's bytes without the spaces around them, whole.
+std::optional<QByteArray> profile_lookup(const ProfileLines& lines, const QString& section,
+                                         const QString& key);
+// Sets a key. A key that already holds the value keeps its line as it is.
+void profile_assign(ProfileLines& lines, const QString& section, const QString& key,
                     const QString& value);
-QStringList profile_lines(const QByteArray& content);
+
+// Writes all of content to an open device; false unless every byte went in
+// (a full disk takes part of it or none).
+bool write_all(QIODevice& device, const QByteArray& content);

@@ -14,9 +14,14 @@ private Q_SLOTS:
     void only_snap_set();
     void integer_values_data();
     void integer_values();
+    void integer_values_are_bounded_data();
+    void integer_values_are_bounded();
     void password_round_trip_data();
     void password_round_trip();
-    void broken_password_encoding_is_taken_whole();
+    void password_stored_form_data();
+    void password_stored_form();
+    void stored_password_is_kept_data();
+    void stored_password_is_kept();
     void write_then_read_gives_the_same_settings();
     void recent_scripts_skip_gaps_and_keep_old_keys();
     void picture_count_shrinks_and_stale_keys_stay();
@@ -24,6 +29,10 @@ private Q_SLOTS:
     void picture_entry_round_trip();
     void picture_entry_fields_data();
     void picture_entry_fields();
+    void picture_entry_numbers_are_bounded_data();
+    void picture_entry_numbers_are_bounded();
+    void stored_picture_entries_data();
+    void stored_picture_entries();
 
 private:
     QTemporaryDir dir;
@@ -64,16 +73,120 @@ void TestSettings::integer_values() {
     QCOMPARE(read_settings(file_with("[setting]\nhotkey=" + value + "\n")).hotkey, hotkey);
 }
 
+void TestSettings::integer_values_are_bounded_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("bounded");
+    const QString setting = "setting";
+    const QString global = "globalsetting";
+    const QString font = "defaultfont";
+    QTest::newRow("x far right") << global << "self.ini_posnewx"
+                                 << "2147483647"
+                                 << "32767";
+    QTest::newRow("x far left") << global << "self.ini_posnewx"
+                                << "-2147483648"
+                                << "-32768";
+    QTest::newRow("y just beyond") << global << "self.ini_posnewy"
+                                   << "-32769"
+                                   << "-32768";
+    QTest::newRow("y inside") << global << "self.ini_posnewy"
+                              << "-32768"
+                              << "-32768";
+    QTest::newRow("width least int") << setting << "default_paperwidth"
+                                     << "-2147483648"
+                                     << "100";
+    QTest::newRow("width huge") << setting << "default_paperwidth"
+                                << "2147483647"
+                                << "16384";
+    QTest::newRow("width inside") << setting << "default_paperwidth"
+                                  << "100"
+                                  << "100";
+    QTest::newRow("height huge") << setting << "default_paperheight"
+                                 << "2147483647"
+                                 << "16384";
+    QTest::newRow("height zero") << setting << "default_paperheight"
+                                 << "0"
+                                 << "30";
+    QTest::newRow("bar huge") << setting << "paper_bar_height"
+                              << "2147483647"
+                              << "30";
+    QTest::newRow("bar below") << setting << "paper_bar_height"
+                               << "14"
+                               << "15";
+    QTest::newRow("bar inside") << setting << "paper_bar_height"
+                                << "22"
+                                << "22";
+    QTest::newRow("picture size zero") << setting << "defaultpicturesize"
+                                       << "0"
+                                       << "50";
+    QTest::newRow("picture size huge") << setting << "defaultpicturesize"
+                                       << "0x7FFFFFFF"
+                                       << "2000";
+    QTest::newRow("hot key code") << setting << "hotkey"
+                                  << "256"
+                                  << "255";
+    QTest::newRow("hot key modifiers") << setting << "hotkey_shift"
+                                       << "-1"
+                                       << "0";
+    QTest::newRow("hot key action") << setting << "hotkey_action"
+                                    << "2"
+                                    << "1";
+    QTest::newRow("font size zero") << font << "size"
+                                    << "0"
+                                    << "1";
+    QTest::newRow("font size huge") << font << "size"
+                                    << "2147483647"
+                                    << "1000";
+    QTest::newRow("font colour all bits") << font << "color"
+                                          << "0xFFFFFFFF"
+                                          << "0";
+    QTest::newRow("font colour above 24 bits") << font << "color"
+                                               << "16777216"
+                                               << "16777215";
+    QTest::newRow("autosave negative") << global << "ini_autosave_min"
+                                       << "-2147483648"
+                                       << "0";
+    QTest::newRow("autosave huge") << global << "ini_autosave_min"
+                                   << "2147483647"
+                                   << "65535";
+    QTest::newRow("proxy port") << global << "ini_online_proxyport"
+                                << "65536"
+                                << "65535";
+    QTest::newRow("colour set index kept") << global << "ini_defaultpapercolor"
+                                           << "-2147483648"
+                                           << "-2147483648";
+    QTest::newRow("script error kept") << setting << "scripterror"
+                                       << "2147483647"
+                                       << "2147483647";
+}
+
+void TestSettings::integer_values_are_bounded() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, bounded);
+    const Settings s =
+        read_settings(file_with(QString("[%1]\n%2=%3\n").arg(section, key, value).toUtf8()));
+    const auto entries = settings_entries(s, {}, {});
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) {
+        return e.section == section && e.key == key;
+    });
+    QVERIFY(entry != entries.end());
+    QCOMPARE(entry->value, bounded);
+}
+
 void TestSettings::password_round_trip_data() {
-    QTest::addColumn<QString>("password");
-    QTest::newRow("space and percent") << "my pass%20word";
-    QTest::newRow("non-ASCII") << "pässwörd 日本";
-    QTest::newRow("empty") << "";
-    QTest::newRow("plus") << "a+b";
+    QTest::addColumn<QByteArray>("password");
+    QTest::newRow("space and percent") << QByteArray("my pass%20word");
+    QTest::newRow("UTF-8") << QByteArray("p\xC3\xA4ssw\xC3\xB6rd \xE6\x97\xA5");
+    QTest::newRow("Latin-1") << QByteArray("p\xE4ss");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("plus") << QByteArray("a+b");
 }
 
 void TestSettings::password_round_trip() {
-    QFETCH(QString, password);
+    QFETCH(QByteArray, password);
     Settings s;
     s.ini_online_pass = password;
     const ProfileFile file(dir.filePath("pass.ini"));
@@ -85,13 +198,55 @@ void TestSettings::password_round_trip() {
     QCOMPARE(read_settings(file).ini_online_pass, password);
 }
 
-void TestSettings::broken_password_encoding_is_taken_whole() {
-    // "%4" at the end cannot be decoded: the stored text is unscrambled as is.
-    const QByteArray stored = "%EC%4";
-    const Settings s =
-        read_settings(file_with("[globalsetting]\nini_online_pass=" + stored + "\n"));
-    QCOMPARE(s.ini_online_pass, QString::fromUtf8(scramble_password(stored, 318)));
-    QCOMPARE(decode_password("%CE%CC"), QString::fromUtf8(scramble_password("\xCE\xCC", 318)));
+// Worked out by hand: each byte c is scrambled to (317 - c) mod 256, then
+// letters, digits, "-", "." and "_" stay and every other byte is "%XX".
+void TestSettings::password_stored_form_data() {
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("letters") << QByteArray("secret") << "%CA%D8%DA%CB%D8%C9";
+    QTest::newRow("space") << QByteArray("a b") << "%DC%1D%DB";
+    QTest::newRow("UTF-8 e acute") << QByteArray("\xC3\xA9") << "z%94";
+    QTest::newRow("Latin-1 a umlaut") << QByteArray("\xE4") << "Y";
+    QTest::newRow("equals and percent") << QByteArray("=%") << "%00%18";
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+void TestSettings::password_stored_form() {
+    QFETCH(QByteArray, password);
+    QFETCH(QString, stored);
+    QCOMPARE(encode_password(password), stored);
+    QCOMPARE(decode_password(stored.toLatin1()), password);
+}
+
+// Stored texts as an older program or a hand edit may leave them, what they
+// read as, and what the exit writes back (worked out by hand as above).
+void TestSettings::stored_password_is_kept_data() {
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("broken encoding is taken whole")
+        << QByteArray("abc%4") << QByteArray("\xDC\xDB\xDA\x18\x09") << QByteArray("abc%254");
+    QTest::newRow("broken, not hexadecimal")
+        << QByteArray("%G1") << QByteArray("\x18\xF6\x0C") << QByteArray("%25G1");
+    QTest::newRow("broken, non-ASCII byte")
+        << QByteArray("\xE9%4") << QByteArray("T\x18\x09") << QByteArray("%E9%254");
+    QTest::newRow("lower-case hex digits")
+        << QByteArray("%ec%db") << QByteArray("Qb") << QByteArray("%EC%DB");
+    QTest::newRow("plus is a space") << QByteArray("%DC+%DB")
+                                     << QByteArray("a\x1D"
+                                                   "b")
+                                     << QByteArray("%DC%20%DB");
+}
+
+void TestSettings::stored_password_is_kept() {
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, password);
+    QFETCH(QByteArray, written);
+    const ProfileFile file = file_with("[globalsetting]\nini_online_pass=" + stored + "\n");
+    const Settings s = read_settings(file);
+    QCOMPARE(s.ini_online_pass, password);
+    QCOMPARE(file.write(settings_entries(s, {}, {})), QString());
+    QCOMPARE(file.snapshot().read_bytes("globalsetting", "ini_online_pass"), written);
 }
 
 void TestSettings::write_then_read_gives_the_same_settings() {
@@ -201,11 +356,11 @@ void TestSettings::picture_entry_fields_data() {
     QTest::newRow("five fields: constructed values")
         << "1,2,x,0,/p.png" << true << "" << true << 12 << 200 << 99.0;
     QTest::newRow("memo with \\n")
-        << "1,2,3,0,/p.png,a\\nb" << true << "a\r\nb" << true << 12 << 3 << 99.0;
+        << "1,2,300,0,/p.png,a\\nb" << true << "a\r\nb" << true << 12 << 300 << 99.0;
     QTest::newRow("negative font size")
-        << "1,2,3,0,p,m,Face,-16,0" << true << "m" << false << 16 << 3 << 99.0;
+        << "1,2,300,0,p,m,Face,-16,0" << true << "m" << false << 16 << 300 << 99.0;
     QTest::newRow("True word for pin")
-        << "1,2,3,0,p,m,Face,9,True,0,0,0,123.5" << true << "m" << true << 9 << 3 << 123.5;
+        << "1,2,300,0,p,m,Face,9,True,0,0,0,123.5" << true << "m" << true << 9 << 300 << 123.5;
 }
 
 void TestSettings::picture_entry_fields() {
@@ -229,6 +384,54 @@ void TestSettings::picture_entry_fields() {
     QCOMPARE(e->created, created);
     QCOMPARE(e->frame, false);
     QCOMPARE(e->pen_color, 0);
+}
+
+void TestSettings::picture_entry_numbers_are_bounded_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("bounded");
+    QTest::newRow("largest")
+        << "2147483647,2147483647,2147483647,0,p,m,F,2147483647,0,2147483647,"
+           "0,2147483647,1,2147483647,0"
+        << "32767,32767,2000,0,p,m,F,1000,0,16777215,0,3,1.00000000,16777215,0";
+    QTest::newRow("least") << "-2147483648,-2147483648,-2147483648,0,p,m,F,-2147483648,0,"
+                              "-2147483648,0,-2147483648,1,-2147483648,0"
+                           << "-32768,-32768,50,0,p,m,F,1000,0,0,0,0,1.00000000,0,0";
+    QTest::newRow("font size zero") << "1,2,300,0,p,m,F,0,0,0,0,0,1,0,0"
+                                    << "1,2,300,0,p,m,F,1,0,0,0,0,1.00000000,0,0";
+}
+
+void TestSettings::picture_entry_numbers_are_bounded() {
+    QFETCH(QString, text);
+    QFETCH(QString, bounded);
+    const auto entry = read_picture_entry(text, PictureEntry{});
+    QVERIFY(entry);
+    QCOMPARE(build_picture_entry(*entry), bounded);
+}
+
+void TestSettings::stored_picture_entries_data() {
+    QTest::addColumn<QByteArray>("section");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("all entries") << QByteArray("count=2\n0=a\n1=b\n") << QStringList{"a", "b"};
+    QTest::newRow("by number, not by line")
+        << QByteArray("1=b\ncount=2\n0=a\n") << QStringList{"a", "b"};
+    QTest::newRow("numbers from count on are left out")
+        << QByteArray("count=1\n0=a\n1=b\n") << QStringList{"a"};
+    QTest::newRow("a missing number is skipped")
+        << QByteArray("count=3\n0=a\n2=c\n") << QStringList{"a", "c"};
+    QTest::newRow("largest count") << QByteArray("count=2147483647\n0=a\n") << QStringList{"a"};
+    QTest::newRow("no count, no entries") << QByteArray("0=a\n") << QStringList{};
+    QTest::newRow("negative count") << QByteArray("count=-1\n0=a\n") << QStringList{};
+    QTest::newRow("only plain numbers name entries")
+        << QByteArray("count=5\n00=x\n-1=y\n0x1=z\n+2=w\n3=d\n") << QStringList{"d"};
+    QTest::newRow("the first of a repeated number")
+        << QByteArray("count=1\n0=a\n0=b\n") << QStringList{"a"};
+}
+
+void TestSettings::stored_picture_entries() {
+    QFETCH(QByteArray, section);
+    QFETCH(QStringList, entries);
+    const ProfileFile file = file_with("[pict]\n" + section + "[setting]\n1=no\n");
+    QCOMPARE(::stored_picture_entries(file.snapshot()), entries);
 }
 
 QTEST_APPLESS_MAIN(TestSettings)

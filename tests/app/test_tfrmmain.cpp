@@ -19,6 +19,7 @@ private Q_SLOTS:
     void new_paper_takes_settings_and_colour();
     void unwritable_settings_keep_the_program_open();
     void failed_paper_save_keeps_the_program_open();
+    void picture_entries_survive_the_exit();
 
 private:
     std::unique_ptr<QTemporaryDir> home;
@@ -99,6 +100,24 @@ void TestTfrmmain::failed_paper_save_keeps_the_program_open() {
     QVERIFY(QDir(paper_file).removeRecursively());
     QVERIFY(main_controller.close_query());
     QVERIFY(QFile::exists(paper_file));
+}
+
+void TestTfrmmain::picture_entries_survive_the_exit() {
+    // Picture papers are not shown yet; their entries must not be lost.
+    const QByteArray pict = "[pict]\n"
+                            "count=2\n"
+                            "0=100,120,200,-1,/home/u/\x8E\xCA\x90\x5E.jpg,a\\nb,Face,12,-1,0,1,2,"
+                            "45000.50000000,255,0\n"
+                            "1=5,6,180,0,/p.png\n";
+    QFile file(path("ini.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[setting]\nsnap=1\n" + pict);
+    file.close();
+
+    Tfrmmain main_controller(clock);
+    QVERIFY(main_controller.close_query());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains(pict));
 }
 
 QTEST_MAIN(TestTfrmmain)

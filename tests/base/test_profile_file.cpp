@@ -14,12 +14,35 @@ private Q_SLOTS:
     void assign();
     void missing_file_reads_defaults_and_first_write_creates_it();
     void write_keeps_foreign_edits();
+    void lines_not_written_keep_their_bytes();
     void unwritable_folder_names_the_file();
+    void write_all_reports_a_full_device_data();
+    void write_all_reports_a_full_device();
 };
 
 namespace {
 
-const QStringList sample = {
+// A device with room for a fixed number of bytes, like a disk that fills up:
+// a write beyond the room is cut short, a write with no room left fails.
+class FullDevice : public QIODevice {
+public:
+    explicit FullDevice(qint64 room) : room_(room) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override {
+        if (room_ == 0)
+            return -1;
+        const qint64 taken = qMin(size, room_);
+        room_ -= taken;
+        return taken;
+    }
+
+private:
+    qint64 room_;
+};
+
+const ProfileLines sample = {
     "; comment", "[Setting]",       "Snap = 1",         "zorder=a,b",
     "",          "[globalsetting]", "ini_online_id=me", "empty=",
 };
@@ -59,45 +82,48 @@ void TestProfileFile::lookup() {
     const auto result = profile_lookup(sample, section, key);
     QCOMPARE(result.has_value(), found);
     if (found)
-        QCOMPARE(*result, value);
+        QCOMPARE(QString::fromUtf8(*result), value);
 }
 
 void TestProfileFile::assign_data() {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<ProfileLines>("lines");
     QTest::newRow("replace in place")
         << "SETTING"
         << "snap"
-        << "0" << QStringList{"; comment", "[Setting]",       "Snap=0",           "zorder=a,b",
-                              "",          "[globalsetting]", "ini_online_id=me", "empty="};
+        << "0" << ProfileLines{"; comment", "[Setting]",       "Snap=0",           "zorder=a,b",
+                               "",          "[globalsetting]", "ini_online_id=me", "empty="};
+    QTest::newRow("unchanged value keeps its line") << "setting"
+                                                    << "SNAP"
+                                                    << "1" << sample;
     QTest::newRow("new key after the section's last key")
         << "setting"
         << "hotkey"
-        << "5"
-        << QStringList{"; comment", "[Setting]",       "Snap = 1",         "zorder=a,b", "hotkey=5",
-                       "",          "[globalsetting]", "ini_online_id=me", "empty="};
+        << "5" << ProfileLines{"; comment",       "[Setting]",        "Snap = 1",
+                               "zorder=a,b",      "hotkey=5",         "",
+                               "[globalsetting]", "ini_online_id=me", "empty="};
     QTest::newRow("new section at the end")
         << "pict"
         << "count"
         << "0"
-        << QStringList{"; comment",       "[Setting]",        "Snap = 1", "zorder=a,b", "",
-                       "[globalsetting]", "ini_online_id=me", "empty=",   "[pict]",     "count=0"};
+        << ProfileLines{"; comment",       "[Setting]",        "Snap = 1", "zorder=a,b", "",
+                        "[globalsetting]", "ini_online_id=me", "empty=",   "[pict]",     "count=0"};
     QTest::newRow("line breaks cannot add lines")
         << "globalsetting"
         << "empty"
         << "a\r\n[x]\ny=1"
-        << QStringList{"; comment", "[Setting]",       "Snap = 1",         "zorder=a,b",
-                       "",          "[globalsetting]", "ini_online_id=me", "empty=a  [x] y=1"};
+        << ProfileLines{"; comment", "[Setting]",       "Snap = 1",         "zorder=a,b",
+                        "",          "[globalsetting]", "ini_online_id=me", "empty=a  [x] y=1"};
 }
 
 void TestProfileFile::assign() {
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, value);
-    QFETCH(QStringList, lines);
-    QStringList result = sample;
+    QFETCH(ProfileLines, lines);
+    ProfileLines result = sample;
     profile_assign(result, section, key, value);
     QCOMPARE(result, lines);
 }
@@ -131,10 +157,59 @@ void TestProfileFile::write_keeps_foreign_edits() {
     QCOMPARE(file.read_int("setting", "hotkey", 0), 65);
 }
 
+void TestProfileFile::lines_not_written_keep_their_bytes() {
+    // An older file: a byte-order mark, CR LF line ends, a Shift-JIS face
+    // name, a Shift-JIS section name and a Latin-1 value.
+    const QByteArray old_content = "\xEF\xBB\xBF[setting]\r\n"
+                                   "snap=0\r\n"
+                                   "face=\x82\x6C\x82\x72\r\n"
+                                   "[\x83\x81\x83\x82]\r\n"
+                                   "note=caf\xE9\r\n";
+    QTemporaryDir dir;
+    const ProfileFile file(dir.filePath("ini.ini"));
+    {
+        QFile raw(file.path());
+        QVERIFY(raw.open(QIODevice::WriteOnly));
+        raw.write(old_content);
+    }
+    const QString face = file.read_string("setting", "face");
+    QCOMPARE(file.write({{"setting", "snap", "1"},
+                         {"setting", "face", face},
+                         {"setting", "hotkey", "65"},
+                         {"globalsetting", "ini_online_id", "me"}}),
+             QString());
+
+    QFile raw(file.path());
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QCOMPARE(raw.readAll(), QByteArray("\xEF\xBB\xBF[setting]\r\n"
+                                       "snap=1\r\n"
+                                       "face=\x82\x6C\x82\x72\r\n"
+                                       "hotkey=65\r\n"
+                                       "[\x83\x81\x83\x82]\r\n"
+                                       "note=caf\xE9\r\n"
+                                       "[globalsetting]\r\n"
+                                       "ini_online_id=me\r\n"));
+}
+
 void TestProfileFile::unwritable_folder_names_the_file() {
     const ProfileFile file("/nonexistent-folder/ini.ini");
     const QString error = file.write_string("setting", "snap", "1");
     QVERIFY(error.contains("/nonexistent-folder/ini.ini"));
+}
+
+void TestProfileFile::write_all_reports_a_full_device_data() {
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("no room") << qint64(0) << false;
+    QTest::newRow("room for part") << qint64(5) << false;
+    QTest::newRow("room for all") << qint64(100) << true;
+}
+
+void TestProfileFile::write_all_reports_a_full_device() {
+    QFETCH(qint64, room);
+    QFETCH(bool, written);
+    FullDevice device(room);
+    QCOMPARE(write_all(device, "[setting]\nsnap=1\n"), written);
 }
 
 QTEST_APPLESS_MAIN(TestProfileFile)
