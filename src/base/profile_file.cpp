@@ -3,6 +3,7 @@
 #include "numbers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -133,11 +134,18 @@ ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {}
 
 namespace {
 
-ProfileLines read_lines(const QString& path) {
+// The lines of the file; none for a missing file, nothing for a file that
+// exists but cannot be read.
+std::optional<ProfileLines> read_lines(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return ProfileLines();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return profile_lines(file.readAll());
+        return std::nullopt;
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return profile_lines(content);
 }
 
 } // namespace
@@ -180,7 +188,7 @@ QList<std::pair<QString, QString>> ProfileSnapshot::read_section(const QString& 
 }
 
 ProfileSnapshot ProfileFile::snapshot() const {
-    return ProfileSnapshot(read_lines(path_));
+    return ProfileSnapshot(read_lines(path_).value_or(ProfileLines()));
 }
 
 QString ProfileFile::read_string(const QString& section, const QString& key,
@@ -197,9 +205,13 @@ bool ProfileFile::read_bool(const QString& section, const QString& key, bool fal
 }
 
 QString ProfileFile::write(const QList<Entry>& entries) const {
-    ProfileLines lines = read_lines(path_);
+    // Writing over a file that could not be read would drop every line the
+    // program does not write itself.
+    auto lines = read_lines(path_);
+    if (!lines)
+        return QStringLiteral("Cannot read \"%1\"; it was left as it is").arg(path_);
     for (const Entry& entry : entries)
-        profile_assign(lines, entry.section, entry.key, entry.value);
+        profile_assign(*lines, entry.section, entry.key, entry.value);
 
     // Unbuffered, so that a full disk shows in the byte count of the write
     // itself: a buffered write reports success and the commit would then put
@@ -207,7 +219,7 @@ QString ProfileFile::write(const QList<Entry>& entries) const {
     // stays as it was.
     QSaveFile file(path_);
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-        write_all(file, profile_content(lines)) && file.commit())
+        write_all(file, profile_content(*lines)) && file.commit())
         return {};
     // A write cut short by a full disk sets no error of its own.
     const QString reason = file.error() == QFileDevice::NoError

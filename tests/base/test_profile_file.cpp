@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void write_keeps_foreign_edits();
     void lines_not_written_keep_their_bytes();
     void unwritable_folder_names_the_file();
+    void unreadable_file_is_left_alone();
     void write_all_reports_a_full_device_data();
     void write_all_reports_a_full_device();
 };
@@ -195,6 +197,17 @@ void TestProfileFile::unwritable_folder_names_the_file() {
     const ProfileFile file("/nonexistent-folder/ini.ini");
     const QString error = file.write_string("setting", "snap", "1");
     QVERIFY(error.contains("/nonexistent-folder/ini.ini"));
+}
+
+// A settings file that exists but cannot be read must not be replaced by one
+// holding only the keys written now.
+void TestProfileFile::unreadable_file_is_left_alone() {
+    QTemporaryDir folder;
+    const QString path = folder.filePath("ini.ini");
+    QVERIFY(QDir().mkpath(path + "/kept")); // exists, but reads as no file
+    const QString error = ProfileFile(path).write_string("setting", "snap", "1");
+    QVERIFY2(error.startsWith("Cannot read \"" + path), qPrintable(error));
+    QVERIFY(QFileInfo(path + "/kept").isDir());
 }
 
 void TestProfileFile::write_all_reports_a_full_device_data() {
