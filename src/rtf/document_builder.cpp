@@ -30,8 +30,14 @@ DocumentBuilder::DocumentBuilder(QTextDocument& document, const DocumentTables& 
                                  CodePageDecoder& decoder)
     : tables_(tables), cursor_(&document), run_(decoder) {
     // Inside an edit block the cursor does not ask the layout where it is
-    // after each insertion, which would lay the text out run by run.
+    // after each insertion, which would lay the text out run by run. The block
+    // must end with the reading: until it does, the layout hears of no edit
+    // and the undo stack merges every later edit into one step.
     cursor_.beginEditBlock();
+}
+
+DocumentBuilder::~DocumentBuilder() {
+    end_edit_block();
 }
 
 void DocumentBuilder::add_bytes(QByteArrayView bytes, const CharState& state) {
@@ -67,6 +73,14 @@ void DocumentBuilder::end_row() {
 
 void DocumentBuilder::finish() {
     insert_run();
+    end_edit_block();
+}
+
+void DocumentBuilder::end_edit_block() {
+    if (!in_edit_block_)
+        return;
+    in_edit_block_ = false;
+    cursor_.endEditBlock();
 }
 
 void DocumentBuilder::prepare_for_text(const CharState& state) {

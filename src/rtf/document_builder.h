@@ -16,6 +16,9 @@ class DocumentBuilder {
 public:
     DocumentBuilder(QTextDocument& document, const DocumentTables& tables,
                     CodePageDecoder& decoder);
+    DocumentBuilder(const DocumentBuilder&) = delete;
+    DocumentBuilder& operator=(const DocumentBuilder&) = delete;
+    ~DocumentBuilder();
 
     void add_bytes(QByteArrayView bytes, const CharState& state);
     void add_character(char16_t character, const CharState& state);
@@ -26,6 +29,8 @@ public:
     // Ends a table cell; the cells of a row are separated by tabs.
     void end_cell();
     void end_row();
+    // Inserts the text still collected and hands the document back for
+    // editing and layout.
     void finish();
 
 private:
@@ -33,6 +38,7 @@ private:
     void begin_run(const CharState& state);
     void insert_run();
     void open_pending_paragraph();
+    void end_edit_block();
     const QTextCharFormat& format_of(const CharState& state);
 
     const DocumentTables& tables_;
@@ -41,6 +47,7 @@ private:
     CharState run_state_;
     bool paragraph_pending_ = false;
     bool cell_pending_ = false;
+    bool in_edit_block_ = true;
     std::unordered_map<CharState, QTextCharFormat, CharStateHash> formats_;
     std::tuple<size_t, size_t, int> formats_tables_shape_;
 };

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void closing_by_the_system_ends_the_program();
     void activation_reports_paper_id();
     void save_and_load_round_trip();
+    void typing_into_a_loaded_paper_shows_and_undoes_one_edit();
 
 private:
     Tfrmpaper* make_paper(QRect geometry);
@@ -342,6 +343,38 @@ void TestTfrmpaper::save_and_load_round_trip() {
     QCOMPARE(loaded->colors(), paper_color_sets[0].colors);
     QVERIFY(loaded->locked());
     QCOMPARE(loaded->memo1->toPlainText(), QString("a note\nwith two lines"));
+}
+
+// A paper read from its file must take typing like a new one: each key shows
+// at once, and one undo takes back one edit, never the loading itself.
+void TestTfrmpaper::typing_into_a_loaded_paper_shows_and_undoes_one_edit() {
+    PaperRecord record;
+    record.created = 46200.5;
+    record.width = 200;
+    record.height = 120;
+    QTextDocument body;
+    body.setPlainText("loaded");
+    auto content = read_paper_bytes(paper_file_bytes(record, body, {}));
+    QVERIFY(content);
+    Tfrmpaper* paper = new Tfrmpaper(*host, nullptr);
+    host->papers.append(paper);
+    paper->load_content(std::move(*content), false);
+    QVERIFY(!paper->memo1->document()->isUndoAvailable());
+
+    paper->memo1->moveCursor(QTextCursor::End);
+    paper->memo1->setCursorWidth(0); // only the text may change the pixels
+    const QImage before = paper->memo1->viewport()->grab().toImage();
+    QTest::keyClicks(paper->memo1, " first");
+    QVERIFY(paper->memo1->viewport()->grab().toImage() != before);
+    QTest::keyClick(paper->memo1, Qt::Key_Home);
+    QTest::keyClicks(paper->memo1, "second ");
+    QCOMPARE(paper->memo1->toPlainText(), QString("second loaded first"));
+
+    paper->memo1->undo();
+    QCOMPARE(paper->memo1->toPlainText(), QString("loaded first"));
+    paper->memo1->undo();
+    QCOMPARE(paper->memo1->toPlainText(), QString("loaded"));
+    QVERIFY(!paper->memo1->document()->isUndoAvailable());
 }
 
 QTEST_MAIN(TestTfrmpaper)

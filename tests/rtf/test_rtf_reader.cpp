@@ -4,7 +4,9 @@
 #include "char_snapshot.h"
 #include "rtf.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 
 Q_DECLARE_METATYPE(rtf::ReadStatus)
 
@@ -21,6 +23,7 @@ private Q_SLOTS:
     void status_data();
     void status();
     void not_rtf_leaves_the_document_empty();
+    void edits_after_reading_are_seen_and_undone_one_by_one();
 };
 
 namespace {
@@ -266,6 +269,28 @@ void TestRtfReader::not_rtf_leaves_the_document_empty() {
     document.setPlainText(QStringLiteral("old text"));
     QCOMPARE(rtf::read("plain", document), rtf::ReadStatus::not_rtf);
     QVERIFY(document.isEmpty());
+}
+
+// A read document is edited next: each edit must reach the layout at once
+// and be an undo step of its own, and the reading itself none.
+void TestRtfReader::edits_after_reading_are_seen_and_undone_one_by_one() {
+    QTextDocument document;
+    rtf::read(R"({\rtf1 a\par b})", document);
+    QVERIFY(!document.isUndoAvailable());
+    document.documentLayout(); // as a view does; changes are announced to a layout
+    QSignalSpy changes(&document, &QTextDocument::contentsChange);
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("c"));
+    QCOMPARE(changes.count(), 1);
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(QStringLiteral("d"));
+    QCOMPARE(changes.count(), 2);
+    document.undo();
+    QCOMPARE(rtf::plain_text(document), QStringLiteral("a\nbc"));
+    document.undo();
+    QCOMPARE(rtf::plain_text(document), QStringLiteral("a\nb"));
+    QVERIFY(!document.isUndoAvailable());
 }
 
 QTEST_MAIN(TestRtfReader)
