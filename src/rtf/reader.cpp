@@ -1,5 +1,6 @@
 #include "reader.h"
 
+#include "code_page.h"
 #include "hyperlink.h"
 
 #include <algorithm>
@@ -378,7 +379,8 @@ void Reader::add_bytes(QByteArrayView bytes) {
         color_table_.add_bytes(bytes);
         return;
     case Destination::field_instruction:
-        fields_.back().instruction.add_bytes(bytes, tables_.code_page(current.chars));
+        fields_.back().instruction.add_bytes(
+            bytes, naming_code_page(tables_.code_page(current.chars), tables_.ansi_code_page));
         return;
     case Destination::skip:
         return;

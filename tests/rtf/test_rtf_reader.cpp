@@ -168,6 +168,28 @@ void TestRtfReader::code_pages_data() {
         << QByteArray(R"({\rtf1\ansi\ansicpg12 caf\'e9\'e9})") << "caféé";
     QTest::newRow("lead byte without trail byte")
         << QByteArray(R"({\rtf1\ansi\ansicpg932 a\'82})") << "a\uFFFD";
+
+    // A symbol font's bytes are its glyphs, letters included; \uN is Unicode.
+    const QByteArray symbol_font =
+        R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0 Arial;}{\f1\ftech\fcharset2 Symbol;}})";
+    QTest::newRow("symbol bullet, then another font") << symbol_font + R"(\f1\'b7\f0\'b7})"
+                                                      << "•·";
+    QTest::newRow("symbol letters as text and as hex") << symbol_font + R"(\f1 aA\'61\'41 b})"
+                                                       << "αΑαΑ β";
+    QTest::newRow("symbol digits, space and brackets stay")
+        << symbol_font + R"(\f1 0 9\'20\'28\'7b})"
+        << "0 9 ({";
+    QTest::newRow("symbol signs") << symbol_font + R"(\f1\'a5\'d2\'22\'2d\\\'b9\'ae})"
+                                  << "∞®∀−∴≠→";
+    QTest::newRow("symbol bytes without a glyph") << symbol_font + R"(\f1\'80\'ff})"
+                                                  << "\uFFFD\uFFFD";
+    QTest::newRow("symbol font with \\u") << symbol_font + R"(\f1\u945?\u97?})"
+                                          << "αa";
+    // Our own files name any font with \fcharset0, "Symbol" too, and their
+    // text is Unicode: the charset, not the name, makes a symbol font.
+    QTest::newRow("font named Symbol without charset 2")
+        << QByteArray(R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f1\fnil\fcharset0 Symbol;}}\f1\'b7a})")
+        << "·a";
 }
 
 void TestRtfReader::code_pages() {
@@ -228,6 +250,10 @@ void TestRtfReader::formats_data() {
         << QByteArray(R"({\rtf1{\field{\*\fldinst HYPERLINK "u"}{\fldrslt a)"
                       R"({\field{\*\fldinst PAGEREF p}{\fldrslt x}}}}})")
         << "link=u";
+    QTest::newRow("symbol font's name and link are no glyphs")
+        << QByteArray(R"({\rtf1{\fonttbl{\f1\fcharset2 Symbol;}}\f1)"
+                      R"({\field{\*\fldinst HYPERLINK "http://x"}{\fldrslt\u120?}}})")
+        << "family=Symbol link=http://x";
     QTest::newRow("plain keeps the link")
         << QByteArray(R"({\rtf1{\field{\*\fldinst HYPERLINK "u"}{\fldrslt\b\plain x}}})")
         << "link=u";
