@@ -37,6 +37,12 @@ QString DecodedText::take() {
     return text;
 }
 
+void DecodedText::append_to(QString& out) {
+    decode_pending();
+    out += text_;
+    text_.resize(0);
+}
+
 void DecodedText::decode_pending() {
     if (pending_.isEmpty())
         return;

@@ -4,19 +4,20 @@ namespace rtf {
 namespace {
 
 // QTextCursor::insertText treats line ends and frame markers as structure;
-// inside a run they can only be characters, so they become line breaks or
-// U+FFFD.
-void make_structure_free(QString& text) {
-    for (QChar& c : text) {
-        switch (c.unicode()) {
+// in the document's text they can only be characters, so they become line
+// breaks or U+FFFD.
+void make_structure_free(QString& text, qsizetype from) {
+    QChar* const end = text.data() + text.size();
+    for (QChar* c = text.data() + from; c != end; ++c) {
+        switch (c->unicode()) {
         case u'\n':
         case u'\r':
         case QChar::ParagraphSeparator:
-            c = QChar::LineSeparator;
+            *c = QChar::LineSeparator;
             break;
         case 0xFDD0: // begin of frame
         case 0xFDD1: // end of frame
-            c = QChar::ReplacementCharacter;
+            *c = QChar::ReplacementCharacter;
             break;
         default:
             break;
@@ -53,7 +54,6 @@ void DocumentBuilder::add_character(char16_t character, const CharState& state) 
 }
 
 void DocumentBuilder::end_paragraph() {
-    insert_run();
     cell_pending_ = false;
     open_pending_paragraph();
     paragraph_pending_ = true;
@@ -84,10 +84,7 @@ void DocumentBuilder::end_edit_block() {
 }
 
 void DocumentBuilder::prepare_for_text(const CharState& state) {
-    if (paragraph_pending_) {
-        insert_run();
-        open_pending_paragraph();
-    }
+    open_pending_paragraph();
     if (!(state == run_state_))
         begin_run(state);
     if (cell_pending_) {
@@ -102,11 +99,17 @@ void DocumentBuilder::begin_run(const CharState& state) {
 }
 
 void DocumentBuilder::insert_run() {
-    if (run_.is_empty())
+    take_run_text();
+    if (run_text_.isEmpty())
         return;
-    QString text = run_.take();
-    make_structure_free(text);
-    cursor_.insertText(text, format_of(run_state_));
+    cursor_.insertText(run_text_, format_of(run_state_));
+    run_text_.resize(0); // keeps the capacity for the next run
+}
+
+void DocumentBuilder::take_run_text() {
+    const qsizetype from = run_text_.size();
+    run_.append_to(run_text_);
+    make_structure_free(run_text_, from);
 }
 
 // Each character state's format is made once. A font or colour table that
@@ -124,11 +127,18 @@ const QTextCharFormat& DocumentBuilder::format_of(const CharState& state) {
     return found->second;
 }
 
+// A paragraph break takes the format of the text before it, so it joins the
+// run. Before the document's first text there is no run; the cursor then
+// gives the break the format before it itself.
 void DocumentBuilder::open_pending_paragraph() {
     if (!paragraph_pending_)
         return;
     paragraph_pending_ = false;
-    cursor_.insertBlock();
+    take_run_text();
+    if (run_text_.isEmpty())
+        cursor_.insertBlock();
+    else
+        run_text_ += QChar::ParagraphSeparator;
 }
 
 } // namespace rtf

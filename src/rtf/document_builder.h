@@ -11,7 +11,9 @@
 namespace rtf {
 
 // Puts the body text of an RTF document into a QTextDocument: collects runs of
-// one format and inserts each run once, and places paragraph and cell breaks.
+// one format, paragraph breaks included, and inserts each run in one call.
+// Each insertion costs the document about as much as its text, however short,
+// so notes of many short paragraphs read fast only this way.
 class DocumentBuilder {
 public:
     DocumentBuilder(QTextDocument& document, const DocumentTables& tables,
@@ -37,6 +39,7 @@ private:
     void prepare_for_text(const CharState& state);
     void begin_run(const CharState& state);
     void insert_run();
+    void take_run_text();
     void open_pending_paragraph();
     void end_edit_block();
     const QTextCharFormat& format_of(const CharState& state);
@@ -44,6 +47,8 @@ private:
     const DocumentTables& tables_;
     QTextCursor cursor_;
     DecodedText run_;
+    // The run's text so far, ready to insert: paragraph breaks as U+2029.
+    QString run_text_;
     CharState run_state_;
     bool paragraph_pending_ = false;
     bool cell_pending_ = false;

@@ -2,10 +2,12 @@
 // destinations, tables, and broken or hostile input.
 
 #include "char_snapshot.h"
+#include "document_recipe.h"
 #include "rtf.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 Q_DECLARE_METATYPE(rtf::ReadStatus)
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void status();
     void not_rtf_leaves_the_document_empty();
     void edits_after_reading_are_seen_and_undone_one_by_one();
+    void paragraphs_take_the_format_before_them_data();
+    void paragraphs_take_the_format_before_them();
 };
 
 namespace {
@@ -32,6 +36,33 @@ QString read_text(const QByteArray& bytes) {
     QTextDocument document;
     rtf::read(bytes, document);
     return rtf::plain_text(document);
+}
+
+// The format of the last character before the block (a paragraph end counts
+// with its paragraph's own character format); none before the first block.
+QTextCharFormat format_before(const QTextBlock& block) {
+    const QTextBlock previous = block.previous();
+    if (!previous.isValid())
+        return QTextCharFormat();
+    if (previous.length() == 1)
+        return previous.charFormat();
+    QTextCursor cursor(previous);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    return cursor.charFormat();
+}
+
+// The first paragraph whose paragraph format is not the plain one, or whose
+// own character format (what typing into it empty gives) is not the format
+// of the text before it; empty when there is none.
+QString first_paragraph_difference(const QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat() != QTextBlockFormat())
+            return QStringLiteral("paragraph %1 has a paragraph format").arg(block.blockNumber());
+        if (block.charFormat() != format_before(block))
+            return QStringLiteral("paragraph %1: its character format is not the one before it")
+                .arg(block.blockNumber());
+    }
+    return {};
 }
 
 } // namespace
@@ -317,6 +348,34 @@ void TestRtfReader::edits_after_reading_are_seen_and_undone_one_by_one() {
     document.undo();
     QCOMPARE(rtf::plain_text(document), QStringLiteral("a\nb"));
     QVERIFY(!document.isUndoAvailable());
+}
+
+// Typing into an empty paragraph continues the format of the text before it,
+// as it does where the paragraph was made; the reader sets no paragraph
+// formats of its own.
+void TestRtfReader::paragraphs_take_the_format_before_them_data() {
+    QTest::addColumn<QByteArray>("rtf");
+
+    const QByteArray colors = R"({\colortbl;\red255\green0\blue0;})";
+    QTest::newRow("empty paragraphs first") << QByteArray(R"({\rtf1\par\par\b a\par})");
+    QTest::newRow("format changes at paragraph ends")
+        << QByteArray(R"({\rtf1)" + colors + R"(a\par\par\cf1 b\par\b\par c\i\par d})");
+    QTest::newRow("groups around paragraph ends")
+        << QByteArray(R"({\rtf1{\b a\par}\par{\i\par b}\par\par})");
+    QTest::newRow("table cells") << QByteArray(
+        R"({\rtf1\intbl{\b a}\cell\cell{\i c}\cell\row\par\fs30\par x})");
+    std::mt19937 random(20250103);
+    QTextDocument written;
+    build_document(written, many_paragraphs(random, 400));
+    QTest::newRow("many paragraphs of the writer") << rtf::write(written);
+}
+
+void TestRtfReader::paragraphs_take_the_format_before_them() {
+    QFETCH(QByteArray, rtf);
+    QTextDocument document;
+    rtf::read(rtf, document);
+    QVERIFY(document.blockCount() > 1);
+    QCOMPARE(first_paragraph_difference(document), QString());
 }
 
 QTEST_MAIN(TestRtfReader)
