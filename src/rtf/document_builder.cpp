@@ -45,7 +45,7 @@ void DocumentBuilder::add_bytes(QByteArrayView bytes, const CharState& state) {
     if (bytes.isEmpty())
         return;
     prepare_for_text(state);
-    run_.add_bytes(bytes, tables_.code_page(state));
+    run_.add_bytes(bytes, run_style().code_page);
 }
 
 void DocumentBuilder::add_character(char16_t character, const CharState& state) {
@@ -96,13 +96,14 @@ void DocumentBuilder::prepare_for_text(const CharState& state) {
 void DocumentBuilder::begin_run(const CharState& state) {
     insert_run();
     run_state_ = state;
+    run_style_ = nullptr;
 }
 
 void DocumentBuilder::insert_run() {
     take_run_text();
     if (run_text_.isEmpty())
         return;
-    cursor_.insertText(run_text_, format_of(run_state_));
+    cursor_.insertText(run_text_, run_style().format);
     run_text_.resize(0); // keeps the capacity for the next run
 }
 
@@ -112,19 +113,26 @@ void DocumentBuilder::take_run_text() {
     make_structure_free(run_text_, from);
 }
 
-// Each character state's format is made once. A font or colour table that
-// comes after text (in broken files) makes the formats made so far stale.
-const QTextCharFormat& DocumentBuilder::format_of(const CharState& state) {
-    const auto tables_shape =
-        std::tuple(tables_.fonts.size(), tables_.colors.size(), tables_.default_font);
-    if (tables_shape != formats_tables_shape_) {
-        formats_.clear();
-        formats_tables_shape_ = tables_shape;
+// Each character state's style is made once, and looked up once per run.
+// Tables that come after text (in broken files) make the styles made so far
+// stale.
+const DocumentBuilder::RunStyle& DocumentBuilder::run_style() {
+    const auto tables_shape = std::tuple(tables_.fonts.size(), tables_.colors.size(),
+                                         tables_.default_font, tables_.ansi_code_page);
+    if (tables_shape != styles_tables_shape_) {
+        styles_.clear();
+        styles_tables_shape_ = tables_shape;
+        run_style_ = nullptr;
     }
-    auto found = formats_.find(state);
-    if (found == formats_.end())
-        found = formats_.emplace(state, tables_.char_format(state)).first;
-    return found->second;
+    if (run_style_ == nullptr) {
+        auto found = styles_.find(run_state_);
+        if (found == styles_.end()) {
+            const RunStyle style{tables_.char_format(run_state_), tables_.code_page(run_state_)};
+            found = styles_.emplace(run_state_, style).first;
+        }
+        run_style_ = &found->second;
+    }
+    return *run_style_;
 }
 
 // A paragraph break takes the format of the text before it, so it joins the

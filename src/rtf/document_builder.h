@@ -42,7 +42,13 @@ private:
     void take_run_text();
     void open_pending_paragraph();
     void end_edit_block();
-    const QTextCharFormat& format_of(const CharState& state);
+
+    // What the characters of a run take from the document's tables.
+    struct RunStyle {
+        QTextCharFormat format;
+        int code_page = 0;
+    };
+    const RunStyle& run_style();
 
     const DocumentTables& tables_;
     QTextCursor cursor_;
@@ -53,8 +59,9 @@ private:
     bool paragraph_pending_ = false;
     bool cell_pending_ = false;
     bool in_edit_block_ = true;
-    std::unordered_map<CharState, QTextCharFormat, CharStateHash> formats_;
-    std::tuple<size_t, size_t, int> formats_tables_shape_;
+    std::unordered_map<CharState, RunStyle, CharStateHash> styles_;
+    std::tuple<size_t, size_t, int, int> styles_tables_shape_;
+    const RunStyle* run_style_ = nullptr; // of run_state_; null until looked up
 };
 
 } // namespace rtf

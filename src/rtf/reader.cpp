@@ -41,8 +41,12 @@ Reader::Reader(QByteArrayView bytes, QTextDocument& document)
 }
 
 ReadStatus Reader::run() {
-    for (Token token = tokenizer_.next(); token.kind != Token::Kind::end && !finished_;
-         token = tokenizer_.next()) {
+    // Each token is made where it is used: assigning a returned token to an
+    // older one copies it at a cost like reading it.
+    while (!finished_) {
+        const Token token = tokenizer_.next();
+        if (token.kind == Token::Kind::end)
+            break;
         handle(token);
     }
     if (!stack_.empty()) // cut short: what was read so far stays
