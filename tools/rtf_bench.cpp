@@ -1,6 +1,8 @@
-// rtf-bench: read and write throughput of the RTF codec on two generated
-// documents of about 10 MB each: long paragraphs of many formatted runs, and
-// the many short paragraphs that notes hold, with Japanese and European text.
+// rtf-bench: read and write throughput of the RTF codec on generated
+// documents of about 10 MB each, with Japanese and European text: long
+// paragraphs of many formatted runs, and the many short paragraphs that notes
+// hold, once with a new font and size in every run and once as notes are
+// mostly written, in the paper's font with a few words emphasised.
 
 #include "rtf.h"
 
@@ -19,7 +21,7 @@ namespace {
 // About 10 MB of RTF: Japanese characters take eight bytes each as \uN?.
 constexpr qsizetype target_characters = 2'500'000;
 // About 10 MB of RTF in paragraphs of a few words each.
-constexpr int short_paragraphs = 60'000;
+constexpr int short_paragraph_count = 60'000;
 constexpr int rounds = 5;
 
 const QStringList sample_words = {
@@ -76,17 +78,43 @@ QTextDocument* long_paragraphs(QTextDocument* document) {
     return document;
 }
 
+// The paper's own font, or now and then one emphasis.
+QTextCharFormat note_format(std::mt19937& random) {
+    QTextCharFormat format;
+    switch (random() % 10) {
+    case 0:
+        format.setFontWeight(QFont::Bold);
+        break;
+    case 1:
+        format.setFontItalic(true);
+        break;
+    case 2:
+        format.setFontUnderline(true);
+        break;
+    case 3:
+        format.setForeground(QColor::fromRgb(200, 0, 0));
+        break;
+    case 4:
+        format.setFontPointSize(14);
+        break;
+    default:
+        break;
+    }
+    return format;
+}
+
 // Short paragraphs of one to four runs, now and then an empty one.
-QTextDocument* short_paragraphs_document(QTextDocument* document) {
+QTextDocument* short_paragraphs(QTextDocument* document,
+                                QTextCharFormat (*run_format)(std::mt19937&)) {
     std::mt19937 random(20250101);
     QTextCursor cursor(document);
-    for (int paragraph = 0; paragraph < short_paragraphs; ++paragraph) {
+    for (int paragraph = 0; paragraph < short_paragraph_count; ++paragraph) {
         if (paragraph > 0)
             cursor.insertBlock();
         if (random() % 10 == 0)
             continue;
         for (int runs = 1 + random() % 4; runs > 0; --runs)
-            cursor.insertText(random_words(random, note_words, 6), random_format(random));
+            cursor.insertText(random_words(random, note_words, 6), run_format(random));
     }
     return document;
 }
@@ -133,6 +161,9 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     measure("long paragraphs", long_paragraphs);
-    measure("short paragraphs", short_paragraphs_document);
+    measure("short paragraphs, a new font and size in every run",
+            [](QTextDocument* document) { return short_paragraphs(document, random_format); });
+    measure("notes: short paragraphs in the paper's font, a few words emphasised",
+            [](QTextDocument* document) { return short_paragraphs(document, note_format); });
     return 0;
 }
