@@ -6,8 +6,10 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <memory>
 #include <sys/stat.h>
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void oversized_paper_fits_the_desktop();
     void failed_save_tells_the_user();
     void unchanged_paper_is_not_rewritten();
+    void typing_into_a_loaded_paper_shows_and_undoes_one_edit();
 
 private:
     Tfrmpaper* make_paper(QRect geometry);
@@ -395,6 +398,38 @@ void TestTfrmpaper::unchanged_paper_is_not_rewritten() {
     QVERIFY(paper->save1Click());
     QVERIFY(inode() != first);
     QCOMPARE(host->errors, QStringList());
+}
+
+// A paper read from its file must take typing like a new one: each key shows
+// at once, and one undo takes back one edit, never the loading itself.
+void TestTfrmpaper::typing_into_a_loaded_paper_shows_and_undoes_one_edit() {
+    PaperRecord record;
+    record.created = 46200.5;
+    record.width = 200;
+    record.height = 120;
+    QTextDocument body;
+    body.setPlainText("loaded");
+    auto content = read_paper_bytes(paper_file_bytes(record, body, {}));
+    QVERIFY(content);
+    Tfrmpaper* paper = new Tfrmpaper(*host, nullptr);
+    host->papers.append(paper);
+    paper->load_content(std::move(*content), false);
+    QVERIFY(!paper->memo1->document()->isUndoAvailable());
+
+    paper->memo1->moveCursor(QTextCursor::End);
+    paper->memo1->setCursorWidth(0); // only the text may change the pixels
+    const QImage before = paper->memo1->viewport()->grab().toImage();
+    QTest::keyClicks(paper->memo1, " first");
+    QVERIFY(paper->memo1->viewport()->grab().toImage() != before);
+    QTest::keyClick(paper->memo1, Qt::Key_Home);
+    QTest::keyClicks(paper->memo1, "second ");
+    QCOMPARE(paper->memo1->toPlainText(), QString("second loaded first"));
+
+    paper->memo1->undo();
+    QCOMPARE(paper->memo1->toPlainText(), QString("loaded first"));
+    paper->memo1->undo();
+    QCOMPARE(paper->memo1->toPlainText(), QString("loaded"));
+    QVERIFY(!paper->memo1->document()->isUndoAvailable());
 }
 
 QTEST_MAIN(TestTfrmpaper)
