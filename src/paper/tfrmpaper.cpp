@@ -66,7 +66,6 @@ void Tfrmpaper::create_buttons() {
     btn_exp = new TitleButton(Picture::expire, QStringLiteral("Set expire date"), this);
     btn_up = new TitleButton(Picture::stay_on_top, QStringLiteral("Stay on TOP"), this);
     btn_close3 = new TitleButton(Picture::close, QString(), this);
-    btn_close3->setToolTip(QStringLiteral("Remove this"));
     for (TitleButton* toggle : {btn_lock, btn_exp, btn_up})
         toggle->setCheckable(true);
     btn_scr->hide();

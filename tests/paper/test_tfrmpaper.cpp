@@ -23,6 +23,8 @@ private Q_SLOTS:
     void drag_snaps_to_another_paper();
     void resize_zones_data();
     void resize_zones();
+    void button_hints_data();
+    void button_hints();
     void roll_and_unroll_restore_height();
     void stay_on_top_keeps_formatted_text();
     void scroll_bars_follow_setting_data();
@@ -172,6 +174,28 @@ void TestTfrmpaper::resize_zones() {
     Tfrmpaper* paper = make_paper({100, 100, 160, 90});
     drag(paper, press, offset);
     QCOMPARE(paper->geometry(), result);
+}
+
+void TestTfrmpaper::button_hints_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("lock") << QString("btn_lock") << QString("Lock / Unlock");
+    QTest::newRow("script") << QString("btn_scr") << QString("Run script");
+    QTest::newRow("expiry") << QString("btn_exp") << QString("Set expire date");
+    QTest::newRow("stay on top") << QString("btn_up") << QString("Stay on TOP");
+    QTest::newRow("the visible remove button has none") << QString("btn_close3") << QString();
+}
+
+void TestTfrmpaper::button_hints() {
+    QFETCH(QString, button);
+    QFETCH(QString, hint);
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    const QMap<QString, TitleButton*> buttons{{"btn_lock", paper->btn_lock},
+                                              {"btn_scr", paper->btn_scr},
+                                              {"btn_exp", paper->btn_exp},
+                                              {"btn_up", paper->btn_up},
+                                              {"btn_close3", paper->btn_close3}};
+    QCOMPARE(buttons.value(button)->toolTip(), hint);
 }
 
 void TestTfrmpaper::roll_and_unroll_restore_height() {
