@@ -48,6 +48,8 @@ Tfrmpaper::Tfrmpaper(PaperHost& host, QWidget* owner)
     memo1->setLineWrapMode(QTextEdit::WidgetWidth);
     memo1->document()->setDocumentMargin(0);
     memo1->installEventFilter(this);
+    // The pointer shows the resize zones while the mouse merely passes over.
+    setMouseTracking(true);
 
     Label1 = new QLabel(this);
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -442,10 +444,8 @@ void Tfrmpaper::mouseMoveEvent(QMouseEvent* event) {
             return;
         propose_geometry(*resized, true);
     }
-    const auto shape = resize_pointer(event->position().toPoint(), size(),
-                                      host_.settings().paper_bar_height, locked(), rolled());
-    if (shape)
-        setCursor(*shape);
+    setCursor(resize_pointer(event->position().toPoint(), size(), host_.settings().paper_bar_height,
+                             locked(), rolled()));
 }
 
 void Tfrmpaper::mouseReleaseEvent(QMouseEvent* event) {

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void resize_zones();
     void button_hints_data();
     void button_hints();
+    void hover_shows_resize_pointer_data();
+    void hover_shows_resize_pointer();
     void roll_and_unroll_restore_height();
     void stay_on_top_keeps_formatted_text();
     void scroll_bars_follow_setting_data();
@@ -196,6 +198,33 @@ void TestTfrmpaper::button_hints() {
                                               {"btn_up", paper->btn_up},
                                               {"btn_close3", paper->btn_close3}};
     QCOMPARE(buttons.value(button)->toolTip(), hint);
+}
+
+void TestTfrmpaper::hover_shows_resize_pointer_data() {
+    QTest::addColumn<bool>("resize_first");
+    QTest::addColumn<QPoint>("hover");
+    QTest::addColumn<Qt::CursorShape>("shape");
+    // 160 x 90, B = 15; a resize first drags the right edge 20 pixels out.
+    QTest::newRow("corner") << false << QPoint(158, 88) << Qt::SizeFDiagCursor;
+    QTest::newRow("right edge") << false << QPoint(158, 50) << Qt::SizeHorCursor;
+    QTest::newRow("left edge") << false << QPoint(1, 50) << Qt::SizeHorCursor;
+    QTest::newRow("bottom edge") << false << QPoint(80, 88) << Qt::SizeVerCursor;
+    QTest::newRow("body after a resize") << true << QPoint(80, 17) << Qt::ArrowCursor;
+    QTest::newRow("title bar after a resize") << true << QPoint(40, 5) << Qt::ArrowCursor;
+}
+
+void TestTfrmpaper::hover_shows_resize_pointer() {
+    QFETCH(bool, resize_first);
+    QFETCH(QPoint, hover);
+    QFETCH(Qt::CursorShape, shape);
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    if (resize_first) {
+        drag(paper, {158, 50}, {20, 0});
+        QCOMPARE(paper->width(), 180);
+    }
+    // No button is held: only a window that tracks the mouse sees these moves.
+    QTest::mouseMove(paper, hover);
+    QCOMPARE(paper->cursor().shape(), shape);
 }
 
 void TestTfrmpaper::roll_and_unroll_restore_height() {
