@@ -350,11 +350,11 @@ void Tfrmpaper::AutoResize1Click() {
     resize(width(), fitted);
 }
 
-void Tfrmpaper::propose_geometry(const QRect& proposed, bool resizing) {
+void Tfrmpaper::place(const QRect& proposed) {
     QRect target = proposed;
     if (host_.settings().snap)
         target = snap_to_papers(geometry(), proposed, host_.other_paper_rectangles(record_.created),
-                                resizing);
+                                drag_mode_ != DragMode::none);
     setGeometry(target);
 }
 
@@ -434,7 +434,7 @@ void Tfrmpaper::mousePressEvent(QMouseEvent* event) {
 void Tfrmpaper::mouseMoveEvent(QMouseEvent* event) {
     const QPoint cursor = event->globalPosition().toPoint();
     if (moving_) {
-        propose_geometry(QRect(cursor - move_offset_, size()), false);
+        place(QRect(cursor - move_offset_, size()));
         return;
     }
     if (drag_mode_ != DragMode::none) {
@@ -442,7 +442,7 @@ void Tfrmpaper::mouseMoveEvent(QMouseEvent* event) {
             resize_drag(drag_mode_, drag_start_, geometry(), cursor, minimum_size_);
         if (!resized)
             return;
-        propose_geometry(*resized, true);
+        place(*resized);
     }
     setCursor(resize_pointer(event->position().toPoint(), size(), host_.settings().paper_bar_height,
                              locked(), rolled()));

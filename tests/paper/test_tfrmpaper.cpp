@@ -27,6 +27,8 @@ private Q_SLOTS:
     void button_hints();
     void hover_shows_resize_pointer_data();
     void hover_shows_resize_pointer();
+    void place_snaps_while_snap_is_on_data();
+    void place_snaps_while_snap_is_on();
     void roll_and_unroll_restore_height();
     void stay_on_top_keeps_formatted_text();
     void scroll_bars_follow_setting_data();
@@ -225,6 +227,28 @@ void TestTfrmpaper::hover_shows_resize_pointer() {
     // No button is held: only a window that tracks the mouse sees these moves.
     QTest::mouseMove(paper, hover);
     QCOMPARE(paper->cursor().shape(), shape);
+}
+
+void TestTfrmpaper::place_snaps_while_snap_is_on_data() {
+    QTest::addColumn<bool>("snap");
+    QTest::addColumn<bool>("neighbour_hidden");
+    QTest::addColumn<QPoint>("placed");
+    // Proposed 5 pixels right of the neighbour's right edge (260).
+    QTest::newRow("snap on: lands on the edge") << true << false << QPoint(260, 100);
+    QTest::newRow("snap off: stays") << false << false << QPoint(265, 100);
+    QTest::newRow("a hidden paper is no magnet") << true << true << QPoint(265, 100);
+}
+
+void TestTfrmpaper::place_snaps_while_snap_is_on() {
+    QFETCH(bool, snap);
+    QFETCH(bool, neighbour_hidden);
+    QFETCH(QPoint, placed);
+    host->settings_.snap = snap;
+    Tfrmpaper* neighbour = make_paper({100, 100, 160, 90});
+    neighbour->setVisible(!neighbour_hidden);
+    Tfrmpaper* paper = make_paper({400, 100, 160, 90});
+    paper->place({265, 100, 160, 90});
+    QCOMPARE(paper->geometry(), QRect(placed, QSize(160, 90)));
 }
 
 void TestTfrmpaper::roll_and_unroll_restore_height() {
