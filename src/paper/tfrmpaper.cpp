@@ -6,6 +6,7 @@
 #include "paper_host.h"
 #include "paper_snap.h"
 #include "settings.h"
+#include "text_wrap.h"
 #include "title_button.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ Tfrmpaper::Tfrmpaper(PaperHost& host, QWidget* owner)
     memo1->setLineWrapMode(QTextEdit::WidgetWidth);
     memo1->document()->setDocumentMargin(0);
     memo1->installEventFilter(this);
+    follow_wrap_mode(memo1->document());
     // The pointer shows the resize zones while the mouse merely passes over.
     setMouseTracking(true);
 
@@ -203,9 +205,23 @@ void Tfrmpaper::load_content(PaperFileContent content, bool script_exists) {
 
 void Tfrmpaper::take_document(std::unique_ptr<QTextDocument> document) {
     document->setDefaultFont(host_.default_font());
+    memo1->setWordWrapMode(paper_wrap_mode(*document));
+    follow_wrap_mode(document.get());
     document->setParent(memo1);
     // The text control deletes the document it made for itself.
     memo1->setDocument(document.release());
+}
+
+void Tfrmpaper::follow_wrap_mode(QTextDocument* document) {
+    // The change is reported before the layout sees it, so an overlong line
+    // is laid out in the fast mode from the start.
+    connect(document, &QTextDocument::contentsChange, this,
+            [this, document](int position, int removed, int added) {
+                if (document == memo1->document()) {
+                    memo1->setWordWrapMode(paper_wrap_mode_after_change(
+                        *document, memo1->wordWrapMode(), position, removed, added));
+                }
+            });
 }
 
 bool Tfrmpaper::save1Click() {

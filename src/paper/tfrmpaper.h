@@ -92,6 +92,8 @@ private:
     void set_stay_on_top(bool on);
     // Shows the document as the paper's text; the paper owns it from now on.
     void take_document(std::unique_ptr<QTextDocument> document);
+    // Keeps the text's wrap mode fitting the document's text as it changes.
+    void follow_wrap_mode(QTextDocument* document);
 
     PaperHost& host_;
     PaperRecord record_;

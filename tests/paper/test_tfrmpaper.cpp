@@ -2,11 +2,14 @@
 #include "paper_file.h"
 #include "title_button.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -29,6 +32,8 @@ private Q_SLOTS:
     void hover_shows_resize_pointer();
     void place_snaps_while_snap_is_on_data();
     void place_snaps_while_snap_is_on();
+    void long_unbroken_line_wraps_data();
+    void long_unbroken_line_wraps();
     void roll_and_unroll_restore_height();
     void stay_on_top_keeps_formatted_text();
     void scroll_bars_follow_setting_data();
@@ -59,7 +64,22 @@ void drag(QWidget* window, QPoint from, QPoint offset) {
     QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(start + offset));
 }
 
+// A paper file's content as the reader gives it: a record and the text.
+PaperFileContent paper_content(QRect geometry, const QString& text) {
+    PaperFileContent content;
+    content.record.created = 46100.0;
+    content.record.left = geometry.x();
+    content.record.top = geometry.y();
+    content.record.width = geometry.width();
+    content.record.height = geometry.height();
+    content.body = std::make_unique<QTextDocument>();
+    content.body->setPlainText(text);
+    return content;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QTextOption::WrapMode)
 
 void TestTfrmpaper::init() {
     host = std::make_unique<FakePaperHost>();
@@ -249,6 +269,49 @@ void TestTfrmpaper::place_snaps_while_snap_is_on() {
     Tfrmpaper* paper = make_paper({400, 100, 160, 90});
     paper->place({265, 100, 160, 90});
     QCOMPARE(paper->geometry(), QRect(placed, QSize(160, 90)));
+}
+
+void TestTfrmpaper::long_unbroken_line_wraps_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QTextOption::WrapMode>("mode");
+    // Word wrapping would lay this line out in seconds; broken anywhere, it
+    // takes milliseconds.
+    const QString unbroken(200'000, QLatin1Char('x'));
+    QTest::newRow("forwarded unbroken line breaks anywhere")
+        << unbroken << false << QTextOption::WrapAnywhere;
+    QTest::newRow("loaded unbroken line breaks anywhere")
+        << unbroken << true << QTextOption::WrapAnywhere;
+    QTest::newRow("words wrap at words")
+        << QString("word ").repeated(400) << false << QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
+
+void TestTfrmpaper::long_unbroken_line_wraps() {
+    QFETCH(QString, text);
+    QFETCH(bool, loaded);
+    QFETCH(QTextOption::WrapMode, mode);
+    const QRect narrow(100, 100, 160, 90);
+    Tfrmpaper* paper;
+    if (loaded) {
+        paper = new Tfrmpaper(*host, nullptr);
+        host->papers.append(paper);
+        paper->load_content(paper_content(narrow, text), false);
+    } else {
+        paper = make_paper(narrow);
+        paper->memo1->setPlainText(text);
+    }
+    QCOMPARE(paper->memo1->wordWrapMode(), mode);
+    QTextDocument* document = paper->memo1->document();
+    document->documentLayout()->documentSize(); // finishes the layout
+    const QTextLayout* layout = document->firstBlock().layout();
+    const int width = paper->memo1->viewport()->width();
+    QVERIFY(layout->lineCount() > text.size() / width);
+    for (int n = 0; n < layout->lineCount(); ++n)
+        QVERIFY(layout->lineAt(n).naturalTextWidth() <= width);
+    if (mode == QTextOption::WrapAtWordBoundaryOrAnywhere) {
+        for (int n = 1; n < layout->lineCount(); ++n)
+            QCOMPARE(text.at(layout->lineAt(n).textStart() - 1), QLatin1Char(' '));
+    }
 }
 
 void TestTfrmpaper::roll_and_unroll_restore_height() {
