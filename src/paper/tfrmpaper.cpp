@@ -204,6 +204,11 @@ void Tfrmpaper::load_content(PaperFileContent content, bool script_exists) {
 }
 
 void Tfrmpaper::take_document(std::unique_ptr<QTextDocument> document) {
+    // A document lays itself out at its own page width whenever it changes
+    // and has a layout, which the text control gives it; with a null page
+    // size it waits for the control to set its width, so the text is laid out
+    // once.
+    document->setPageSize(QSizeF(0, 0));
     document->setDefaultFont(host_.default_font());
     memo1->setWordWrapMode(paper_wrap_mode(*document));
     follow_wrap_mode(document.get());

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void place_snaps_while_snap_is_on();
     void long_unbroken_line_wraps_data();
     void long_unbroken_line_wraps();
+    void loaded_text_is_laid_out_once();
     void roll_and_unroll_restore_height();
     void stay_on_top_keeps_formatted_text();
     void scroll_bars_follow_setting_data();
@@ -312,6 +313,19 @@ void TestTfrmpaper::long_unbroken_line_wraps() {
         for (int n = 1; n < layout->lineCount(); ++n)
             QCOMPARE(text.at(layout->lineAt(n).textStart() - 1), QLatin1Char(' '));
     }
+}
+
+void TestTfrmpaper::loaded_text_is_laid_out_once() {
+    PaperFileContent content =
+        paper_content({100, 100, 300, 200}, QString("a paragraph of a note ").repeated(20));
+    // Every layout pass of the document ends by asking for a repaint of it.
+    int passes = 0;
+    connect(content.body->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+            [&passes] { ++passes; });
+    auto* paper = new Tfrmpaper(*host, nullptr);
+    host->papers.append(paper);
+    paper->load_content(std::move(content), false);
+    QCOMPARE(passes, 1);
 }
 
 void TestTfrmpaper::roll_and_unroll_restore_height() {
