@@ -35,6 +35,7 @@ private Q_SLOTS:
     void long_unbroken_line_wraps_data();
     void long_unbroken_line_wraps();
     void loaded_text_is_laid_out_once();
+    void loaded_text_starts_where_typed_text_does();
     void roll_and_unroll_restore_height();
     void stay_on_top_keeps_formatted_text();
     void scroll_bars_follow_setting_data();
@@ -326,6 +327,19 @@ void TestTfrmpaper::loaded_text_is_laid_out_once() {
     host->papers.append(paper);
     paper->load_content(std::move(content), false);
     QCOMPARE(passes, 1);
+}
+
+void TestTfrmpaper::loaded_text_starts_where_typed_text_does() {
+    const QRect place(100, 100, 300, 200);
+    Tfrmpaper* typed = make_paper(place);
+    typed->memo1->setPlainText("a note");
+    auto* loaded = new Tfrmpaper(*host, nullptr);
+    host->papers.append(loaded);
+    loaded->load_content(paper_content(place, "a note"), false);
+    const auto first_character = [](const Tfrmpaper* paper) {
+        return paper->memo1->cursorRect(QTextCursor(paper->memo1->document()));
+    };
+    QCOMPARE(first_character(loaded), first_character(typed));
 }
 
 void TestTfrmpaper::roll_and_unroll_restore_height() {
