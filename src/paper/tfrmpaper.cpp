@@ -216,8 +216,11 @@ void Tfrmpaper::take_document(std::unique_ptr<QTextDocument> document) {
     // size it waits for the control to set its width, so the text is laid out
     // once.
     document->setPageSize(QSizeF(0, 0));
-    // The text starts where typed text does, at the control's edge.
+    // The text starts where typed text does, at the control's edge. The
+    // margin is a format change, which must not become the first undo step.
+    document->setUndoRedoEnabled(false);
     document->setDocumentMargin(0);
+    document->setUndoRedoEnabled(true);
     document->setDefaultFont(host_.default_font());
     memo1->setWordWrapMode(paper_wrap_mode(*document));
     follow_wrap_mode(document.get());
