@@ -159,11 +159,10 @@ QSet<QString> Tfrmmain::taken_paper_ids() const {
 Tfrmpaper* Tfrmmain::create_text_paper() {
     auto* paper = new Tfrmpaper(*this, paper_owner());
     paper->set_created(unique_creation_moment(paper->created(), taken_paper_ids()));
-    paper->setGeometry(settings_.ini_posnewx + random_below(50),
+    paper->place(QRect(settings_.ini_posnewx + random_below(50),
                        settings_.ini_posnewy + random_below(50), settings_.default_paperwidth,
-                       settings_.default_paperheight);
-    paper->apply_layout(paper->colors(), settings_.default_paperwidth,
-                        settings_.default_paperheight);
+                       settings_.default_paperheight));
+    paper->apply_layout(paper->colors(), paper->width(), paper->height());
     paper->show();
     paper_list.append(paper);
     paper->memo1->clear();

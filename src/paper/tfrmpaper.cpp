@@ -6,6 +6,7 @@
 #include "paper_host.h"
 #include "paper_snap.h"
 #include "settings.h"
+#include "text_wrap.h"
 #include "title_button.h"
 
 #include <QApplication>
@@ -50,6 +51,9 @@ Tfrmpaper::Tfrmpaper(PaperHost& host, QWidget* owner)
     memo1->setLineWrapMode(QTextEdit::WidgetWidth);
     memo1->document()->setDocumentMargin(0);
     memo1->installEventFilter(this);
+    follow_wrap_mode(memo1->document());
+    // The pointer shows the resize zones while the mouse merely passes over.
+    setMouseTracking(true);
 
     Label1 = new QLabel(this);
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -68,7 +72,6 @@ void Tfrmpaper::create_buttons() {
     btn_exp = new TitleButton(Picture::expire, QStringLiteral("Set expire date"), this);
     btn_up = new TitleButton(Picture::stay_on_top, QStringLiteral("Stay on TOP"), this);
     btn_close3 = new TitleButton(Picture::close, QString(), this);
-    btn_close3->setToolTip(QStringLiteral("Remove this"));
     for (TitleButton* toggle : {btn_lock, btn_exp, btn_up})
         toggle->setCheckable(true);
     btn_scr->hide();
@@ -208,10 +211,34 @@ void Tfrmpaper::load_content(PaperFileContent content, bool script_exists) {
 }
 
 void Tfrmpaper::take_document(std::unique_ptr<QTextDocument> document) {
+    // A document lays itself out at its own page width whenever it changes
+    // and has a layout, which the text control gives it; with a null page
+    // size it waits for the control to set its width, so the text is laid out
+    // once.
+    document->setPageSize(QSizeF(0, 0));
+    // The text starts where typed text does, at the control's edge. The
+    // margin is a format change, which must not become the first undo step.
+    document->setUndoRedoEnabled(false);
+    document->setDocumentMargin(0);
+    document->setUndoRedoEnabled(true);
     document->setDefaultFont(host_.default_font());
+    memo1->setWordWrapMode(paper_wrap_mode(*document));
+    follow_wrap_mode(document.get());
     document->setParent(memo1);
     // The text control deletes the document it made for itself.
     memo1->setDocument(document.release());
+}
+
+void Tfrmpaper::follow_wrap_mode(QTextDocument* document) {
+    // The change is reported before the layout sees it, so an overlong line
+    // is laid out in the fast mode from the start.
+    connect(document, &QTextDocument::contentsChange, this,
+            [this, document](int position, int removed, int added) {
+                if (document == memo1->document()) {
+                    memo1->setWordWrapMode(paper_wrap_mode_after_change(
+                        *document, memo1->wordWrapMode(), position, removed, added));
+                }
+            });
 }
 
 bool Tfrmpaper::save1Click() {
@@ -369,11 +396,11 @@ void Tfrmpaper::AutoResize1Click() {
     resize(width(), fitted);
 }
 
-void Tfrmpaper::propose_geometry(const QRect& proposed, bool resizing) {
+void Tfrmpaper::place(const QRect& proposed) {
     QRect target = proposed;
     if (host_.settings().snap)
         target = snap_to_papers(geometry(), proposed, host_.other_paper_rectangles(record_.created),
-                                resizing);
+                                drag_mode_ != DragMode::none);
     setGeometry(target);
 }
 
@@ -453,7 +480,7 @@ void Tfrmpaper::mousePressEvent(QMouseEvent* event) {
 void Tfrmpaper::mouseMoveEvent(QMouseEvent* event) {
     const QPoint cursor = event->globalPosition().toPoint();
     if (moving_) {
-        propose_geometry(QRect(cursor - move_offset_, size()), false);
+        place(QRect(cursor - move_offset_, size()));
         return;
     }
     if (drag_mode_ != DragMode::none) {
@@ -461,12 +488,10 @@ void Tfrmpaper::mouseMoveEvent(QMouseEvent* event) {
             resize_drag(drag_mode_, drag_start_, geometry(), cursor, minimum_size_);
         if (!resized)
             return;
-        propose_geometry(*resized, true);
+        place(*resized);
     }
-    const auto shape = resize_pointer(event->position().toPoint(), size(),
-                                      host_.settings().paper_bar_height, locked(), rolled());
-    if (shape)
-        setCursor(*shape);
+    setCursor(resize_pointer(event->position().toPoint(), size(), host_.settings().paper_bar_height,
+                             locked(), rolled()));
 }
 
 void Tfrmpaper::mouseReleaseEvent(QMouseEvent* event) {

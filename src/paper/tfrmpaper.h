@@ -69,6 +69,11 @@ public:
     QSize minimum_paper_size() const { return minimum_size_; }
     void show_paper_menu(const QPoint& screen_pos);
 
+    // Moves and resizes the window, snapped to the other papers while the
+    // setting snap is on. Every change of the paper's position goes through
+    // here: mouse drags, a new paper's place, and whatever else moves papers.
+    void place(const QRect& proposed);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,8 +95,8 @@ private:
     void set_stay_on_top(bool on);
     // Shows the document as the paper's text; the paper owns it from now on.
     void take_document(std::unique_ptr<QTextDocument> document);
-    // Moves and resizes the window, through snapping when it is on.
-    void propose_geometry(const QRect& proposed, bool resizing);
+    // Keeps the text's wrap mode fitting the document's text as it changes.
+    void follow_wrap_mode(QTextDocument* document);
 
     PaperHost& host_;
     PaperRecord record_;

@@ -1,5 +1,7 @@
 #include "code_page.h"
 
+#include "symbol_font.h"
+
 #include <QSysInfo>
 #include <array>
 #include <cerrno>
@@ -45,6 +47,8 @@ int code_page_of_charset(int charset) {
     switch (charset) {
     case 0:
         return 1252;
+    case 2:
+        return symbol_code_page;
     case 77:
         return 10000;
     case 78:
@@ -83,10 +87,17 @@ int code_page_of_charset(int charset) {
 }
 
 int document_code_page(int ansicpg) {
-    // 1200 and 65001 name Unicode encodings that \'xx bytes never use.
-    if (ansicpg <= 0 || ansicpg == 1200 || ansicpg == 65001)
+    // 1200 and 65001 name Unicode encodings that \'xx bytes never use; the
+    // symbol encoding belongs to fonts, never to a whole document.
+    if (ansicpg <= 0 || ansicpg == 1200 || ansicpg == 65001 || ansicpg == symbol_code_page)
         return fallback_code_page;
     return ansicpg;
+}
+
+int naming_code_page(int code_page, int ansicpg) {
+    if (code_page == 0 || code_page == symbol_code_page)
+        return document_code_page(ansicpg);
+    return code_page;
 }
 
 CodePageDecoder::~CodePageDecoder() {
@@ -109,6 +120,10 @@ iconv_t CodePageDecoder::converter(int code_page) {
 }
 
 void CodePageDecoder::decode(int code_page, QByteArrayView bytes, QString& out) {
+    if (code_page == symbol_code_page) {
+        decode_symbol_font(bytes, out);
+        return;
+    }
     iconv_t handle = converter(code_page);
     if (handle == no_converter) {
         out += QString::fromLatin1(bytes);

@@ -15,8 +15,9 @@ bool is_ascii(QByteArrayView bytes) {
 void DecodedText::add_bytes(QByteArrayView bytes, int code_page) {
     if (!pending_.isEmpty() && code_page != pending_code_page_)
         decode_pending();
-    if (pending_.isEmpty() && is_ascii(bytes)) {
-        // ASCII reads the same in every code page we decode; skip iconv for it.
+    if (pending_.isEmpty() && code_page != symbol_code_page && is_ascii(bytes)) {
+        // ASCII reads the same in every code page we decode but a symbol
+        // font's; skip iconv for it.
         text_ += QLatin1StringView(bytes.data(), bytes.size());
         return;
     }
@@ -34,6 +35,12 @@ QString DecodedText::take() {
     QString text;
     text.swap(text_);
     return text;
+}
+
+void DecodedText::append_to(QString& out) {
+    decode_pending();
+    out += text_;
+    text_.resize(0);
 }
 
 void DecodedText::decode_pending() {

@@ -19,6 +19,9 @@ public:
     bool is_empty() const { return text_.isEmpty() && pending_.isEmpty(); }
     // The text so far, leaving the collector empty.
     QString take();
+    // Appends the text so far to `out`, leaving the collector empty (and
+    // keeping its buffer).
+    void append_to(QString& out);
 
 private:
     void decode_pending();

@@ -1,7 +1,6 @@
 #include "keywords.h"
 
 #include <array>
-#include <unordered_map>
 
 namespace rtf {
 namespace {
@@ -114,23 +113,62 @@ constexpr std::array keywords = {
 };
 
 // Every control word of a document is looked up here, most of them \u in
-// text that is not Latin: a hash table keeps that cheap.
-const std::unordered_map<std::string_view, Keyword>& keyword_table() {
-    static const std::unordered_map<std::string_view, Keyword> table = [] {
-        std::unordered_map<std::string_view, Keyword> entries;
-        for (const Keyword& keyword : keywords)
-            entries.emplace(keyword.name, keyword);
-        return entries;
-    }();
-    return table;
-}
+// text that is not Latin. Words are short: a hash of the length and the first
+// and last letters spreads the table's words over a table four times their
+// number, so a lookup compares one or two words (a general-purpose string
+// hash reading every byte cost as much as the rest of reading the word).
+class KeywordTable {
+public:
+    KeywordTable() {
+        for (const Keyword& keyword : keywords) {
+            size_t slot = hash(keyword.name);
+            while (slots_[slot] != nullptr)
+                slot = (slot + 1) & mask;
+            slots_[slot] = &keyword;
+        }
+    }
+
+    const Keyword* find(std::string_view name) const {
+        if (name.empty())
+            return nullptr;
+        for (size_t slot = hash(name);; slot = (slot + 1) & mask) {
+            const Keyword* entry = slots_[slot];
+            if (entry == nullptr || same_word(entry->name, name))
+                return entry;
+        }
+    }
+
+private:
+    static constexpr size_t size = 512;
+    static constexpr size_t mask = size - 1;
+    static_assert(keywords.size() * 4 <= size);
+
+    // Words are a few letters long: a loop beats a call of memcmp.
+    static bool same_word(std::string_view a, std::string_view b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+
+    static size_t hash(std::string_view name) {
+        return (name.size() * 97 + static_cast<unsigned char>(name.front()) * 31 +
+                static_cast<unsigned char>(name.back())) &
+               mask;
+    }
+
+    std::array<const Keyword*, size> slots_{};
+};
 
 } // namespace
 
 Keyword find_keyword(std::string_view name) {
-    const auto& table = keyword_table();
-    const auto found = table.find(name);
-    return found == table.end() ? Keyword{name} : found->second;
+    static const KeywordTable table;
+    const Keyword* found = table.find(name);
+    return found == nullptr ? Keyword{name} : *found;
 }
 
 } // namespace rtf

@@ -5,15 +5,16 @@
 
 namespace rtf {
 
-QString take_header_line(QTextDocument& document) {
+namespace {
+
+void remove_first_paragraph(QTextDocument& document) {
     const QTextBlock first = document.begin();
-    const QString header = first.text();
     QTextCursor cursor(&document);
     const QTextBlock second = first.next();
     if (!second.isValid()) {
         cursor.select(QTextCursor::Document);
         cursor.removeSelectedText();
-        return header;
+        return;
     }
     // Removing the first paragraph merges the second into its place; it keeps
     // its own paragraph and character formats.
@@ -21,6 +22,18 @@ QString take_header_line(QTextDocument& document) {
     cursor.setBlockCharFormat(second.charFormat());
     cursor.setPosition(second.position(), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+}
+
+} // namespace
+
+QString take_header_line(QTextDocument& document) {
+    const QString header = document.begin().text();
+    // Taking the header off is part of reading the file, no edit the user
+    // could undo; switching undo off also empties its stack.
+    const bool undo_enabled = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    remove_first_paragraph(document);
+    document.setUndoRedoEnabled(undo_enabled);
     return header;
 }
 

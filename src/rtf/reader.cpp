@@ -1,5 +1,6 @@
 #include "reader.h"
 
+#include "code_page.h"
 #include "hyperlink.h"
 
 #include <algorithm>
@@ -40,8 +41,12 @@ Reader::Reader(QByteArrayView bytes, QTextDocument& document)
 }
 
 ReadStatus Reader::run() {
-    for (Token token = tokenizer_.next(); token.kind != Token::Kind::end && !finished_;
-         token = tokenizer_.next()) {
+    // Each token is made where it is used: assigning a returned token to an
+    // older one copies it at a cost like reading it.
+    while (!finished_) {
+        const Token token = tokenizer_.next();
+        if (token.kind == Token::Kind::end)
+            break;
         handle(token);
     }
     if (!stack_.empty()) // cut short: what was read so far stays
@@ -378,7 +383,8 @@ void Reader::add_bytes(QByteArrayView bytes) {
         color_table_.add_bytes(bytes);
         return;
     case Destination::field_instruction:
-        fields_.back().instruction.add_bytes(bytes, tables_.code_page(current.chars));
+        fields_.back().instruction.add_bytes(
+            bytes, naming_code_page(tables_.code_page(current.chars), tables_.ansi_code_page));
         return;
     case Destination::skip:
         return;

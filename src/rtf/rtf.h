@@ -22,6 +22,7 @@ QByteArray write(const QTextDocument& document);
 
 // Paper files: the first paragraph's plain text is the header line.
 // Removes the first paragraph from the document and returns its plain text.
+// The removal is no undo step; the document's undo history is emptied.
 QString take_header_line(QTextDocument& document);
 
 // Inserts the header as a new first paragraph in the given character format.

@@ -20,11 +20,8 @@ void FontTableReader::set_code_page(int code_page) {
 }
 
 int FontTableReader::name_code_page() const {
-    if (code_page_ != 0)
-        return code_page_;
-    if (charset_code_page_ != 0)
-        return charset_code_page_;
-    return document_code_page(tables_.ansi_code_page);
+    return naming_code_page(code_page_ != 0 ? code_page_ : charset_code_page_,
+                            tables_.ansi_code_page);
 }
 
 void FontTableReader::add_bytes(QByteArrayView bytes) {

@@ -13,6 +13,10 @@ bool is_letter(char c) {
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
+// Bytes that end a run of literal text.
+bool is_text_byte(char c) {
+    return c != '\\' && c != '{' && c != '}' && c != '\r' && c != '\n' && c != '\0';
+}
 
 // Control words longer than this are no RTF words; they are read whole and
 // then ignored as unknown.
@@ -68,32 +72,35 @@ Token Tokenizer::read_backslash() {
     return token;
 }
 
+// The scans below step a local index: bytes read through a char pointer
+// could alias the member, which would then be stored at every byte.
 Token Tokenizer::read_control_word() {
-    const qsizetype start = position_;
-    while (!at_end() && is_letter(peek()))
-        ++position_;
+    const char* const data = input_.data();
+    const qsizetype size = input_.size();
+    qsizetype at = position_;
+    while (at < size && is_letter(data[at]))
+        ++at;
     Token token = token_of(Token::Kind::control_word);
-    const qsizetype length = std::min(position_ - start, max_word_length + 1);
-    token.word = std::string_view(input_.data() + start, length);
+    token.word = std::string_view(data + position_, std::min(at - position_, max_word_length + 1));
 
-    bool negative = false;
-    if (!at_end() && peek() == '-' && position_ + 1 < input_.size() &&
-        is_digit(input_[position_ + 1])) {
-        negative = true;
-        ++position_;
-    }
+    const bool negative = at + 1 < size && data[at] == '-' && is_digit(data[at + 1]);
+    if (negative)
+        ++at;
+    const qsizetype digits = at;
     long long value = 0;
-    while (!at_end() && is_digit(peek())) {
-        token.has_parameter = true;
-        value = std::min(value * 10 + (peek() - '0'), max_parameter);
-        ++position_;
+    while (at < size && is_digit(data[at])) {
+        value = std::min(value * 10 + (data[at] - '0'), max_parameter);
+        ++at;
     }
+    token.has_parameter = at > digits;
     token.parameter = static_cast<int>(negative ? -value : value);
-    if (!at_end() && peek() == ' ')
-        ++position_;
+    if (at < size && data[at] == ' ')
+        ++at;
+    position_ = at;
 
+    // One token object only: the caller's is then filled in place.
     if (token.word == "bin" && token.parameter > 0)
-        return read_binary(token.parameter);
+        read_binary(token);
     return token;
 }
 
@@ -112,24 +119,23 @@ Token Tokenizer::read_hex_byte() {
     return token;
 }
 
-Token Tokenizer::read_binary(int length) {
-    const qsizetype count = std::min<qsizetype>(length, input_.size() - position_);
-    Token token = token_of(Token::Kind::binary);
+// \binN: the control word becomes the N raw bytes that follow it.
+void Tokenizer::read_binary(Token& token) {
+    const qsizetype count = std::min<qsizetype>(token.parameter, input_.size() - position_);
+    token.kind = Token::Kind::binary;
     token.bytes = input_.sliced(position_, count);
     position_ += count;
-    return token;
 }
 
 Token Tokenizer::read_text() {
-    const qsizetype start = position_;
-    while (!at_end()) {
-        const char c = peek();
-        if (c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n' || c == '\0')
-            break;
-        ++position_;
-    }
+    const char* const data = input_.data();
+    const qsizetype size = input_.size();
+    qsizetype at = position_;
+    while (at < size && is_text_byte(data[at]))
+        ++at;
     Token token = token_of(Token::Kind::text);
-    token.bytes = input_.sliced(start, position_ - start);
+    token.bytes = input_.sliced(position_, at - position_);
+    position_ = at;
     return token;
 }
 

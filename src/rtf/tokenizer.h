@@ -37,7 +37,7 @@ private:
     Token read_backslash();
     Token read_control_word();
     Token read_hex_byte();
-    Token read_binary(int length);
+    void read_binary(Token& token);
     Token read_text();
     bool at_end() const { return position_ >= input_.size(); }
     char peek() const { return input_[position_]; }

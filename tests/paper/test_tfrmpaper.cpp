@@ -2,12 +2,15 @@
 #include "paper_file.h"
 #include "title_button.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTextLayout>
 
 #include <memory>
 #include <sys/stat.h>
@@ -25,6 +28,16 @@ private Q_SLOTS:
     void drag_snaps_to_another_paper();
     void resize_zones_data();
     void resize_zones();
+    void button_hints_data();
+    void button_hints();
+    void hover_shows_resize_pointer_data();
+    void hover_shows_resize_pointer();
+    void place_snaps_while_snap_is_on_data();
+    void place_snaps_while_snap_is_on();
+    void long_unbroken_line_wraps_data();
+    void long_unbroken_line_wraps();
+    void loaded_text_is_laid_out_once();
+    void loaded_text_starts_where_typed_text_does();
     void roll_and_unroll_restore_height();
     void stay_on_top_keeps_formatted_text();
     void scroll_bars_follow_setting_data();
@@ -40,6 +53,7 @@ private Q_SLOTS:
     void oversized_paper_fits_the_desktop();
     void failed_save_tells_the_user();
     void unchanged_paper_is_not_rewritten();
+    void typing_into_a_loaded_paper_shows_and_undoes_one_edit();
 
 private:
     Tfrmpaper* make_paper(QRect geometry);
@@ -58,7 +72,22 @@ void drag(QWidget* window, QPoint from, QPoint offset) {
     QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(start + offset));
 }
 
+// A paper file's content as the reader gives it: a record and the text.
+PaperFileContent paper_content(QRect geometry, const QString& text) {
+    PaperFileContent content;
+    content.record.created = 46100.0;
+    content.record.left = geometry.x();
+    content.record.top = geometry.y();
+    content.record.width = geometry.width();
+    content.record.height = geometry.height();
+    content.body = std::make_unique<QTextDocument>();
+    content.body->setPlainText(text);
+    return content;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QTextOption::WrapMode)
 
 void TestTfrmpaper::init() {
     host = std::make_unique<FakePaperHost>();
@@ -177,6 +206,146 @@ void TestTfrmpaper::resize_zones() {
     Tfrmpaper* paper = make_paper({100, 100, 160, 90});
     drag(paper, press, offset);
     QCOMPARE(paper->geometry(), result);
+}
+
+void TestTfrmpaper::button_hints_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("lock") << QString("btn_lock") << QString("Lock / Unlock");
+    QTest::newRow("script") << QString("btn_scr") << QString("Run script");
+    QTest::newRow("expiry") << QString("btn_exp") << QString("Set expire date");
+    QTest::newRow("stay on top") << QString("btn_up") << QString("Stay on TOP");
+    QTest::newRow("the visible remove button has none") << QString("btn_close3") << QString();
+}
+
+void TestTfrmpaper::button_hints() {
+    QFETCH(QString, button);
+    QFETCH(QString, hint);
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    const QMap<QString, TitleButton*> buttons{{"btn_lock", paper->btn_lock},
+                                              {"btn_scr", paper->btn_scr},
+                                              {"btn_exp", paper->btn_exp},
+                                              {"btn_up", paper->btn_up},
+                                              {"btn_close3", paper->btn_close3}};
+    QCOMPARE(buttons.value(button)->toolTip(), hint);
+}
+
+void TestTfrmpaper::hover_shows_resize_pointer_data() {
+    QTest::addColumn<bool>("resize_first");
+    QTest::addColumn<QPoint>("hover");
+    QTest::addColumn<Qt::CursorShape>("shape");
+    // 160 x 90, B = 15; a resize first drags the right edge 20 pixels out.
+    QTest::newRow("corner") << false << QPoint(158, 88) << Qt::SizeFDiagCursor;
+    QTest::newRow("right edge") << false << QPoint(158, 50) << Qt::SizeHorCursor;
+    QTest::newRow("left edge") << false << QPoint(1, 50) << Qt::SizeHorCursor;
+    QTest::newRow("bottom edge") << false << QPoint(80, 88) << Qt::SizeVerCursor;
+    QTest::newRow("body after a resize") << true << QPoint(80, 17) << Qt::ArrowCursor;
+    QTest::newRow("title bar after a resize") << true << QPoint(40, 5) << Qt::ArrowCursor;
+}
+
+void TestTfrmpaper::hover_shows_resize_pointer() {
+    QFETCH(bool, resize_first);
+    QFETCH(QPoint, hover);
+    QFETCH(Qt::CursorShape, shape);
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    if (resize_first) {
+        drag(paper, {158, 50}, {20, 0});
+        QCOMPARE(paper->width(), 180);
+    }
+    // No button is held: only a window that tracks the mouse sees these moves.
+    QTest::mouseMove(paper, hover);
+    QCOMPARE(paper->cursor().shape(), shape);
+}
+
+void TestTfrmpaper::place_snaps_while_snap_is_on_data() {
+    QTest::addColumn<bool>("snap");
+    QTest::addColumn<bool>("neighbour_hidden");
+    QTest::addColumn<QPoint>("placed");
+    // Proposed 5 pixels right of the neighbour's right edge (260).
+    QTest::newRow("snap on: lands on the edge") << true << false << QPoint(260, 100);
+    QTest::newRow("snap off: stays") << false << false << QPoint(265, 100);
+    QTest::newRow("a hidden paper is no magnet") << true << true << QPoint(265, 100);
+}
+
+void TestTfrmpaper::place_snaps_while_snap_is_on() {
+    QFETCH(bool, snap);
+    QFETCH(bool, neighbour_hidden);
+    QFETCH(QPoint, placed);
+    host->settings_.snap = snap;
+    Tfrmpaper* neighbour = make_paper({100, 100, 160, 90});
+    neighbour->setVisible(!neighbour_hidden);
+    Tfrmpaper* paper = make_paper({400, 100, 160, 90});
+    paper->place({265, 100, 160, 90});
+    QCOMPARE(paper->geometry(), QRect(placed, QSize(160, 90)));
+}
+
+void TestTfrmpaper::long_unbroken_line_wraps_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QTextOption::WrapMode>("mode");
+    // Word wrapping would lay this line out in seconds; broken anywhere, it
+    // takes milliseconds.
+    const QString unbroken(200'000, QLatin1Char('x'));
+    QTest::newRow("forwarded unbroken line breaks anywhere")
+        << unbroken << false << QTextOption::WrapAnywhere;
+    QTest::newRow("loaded unbroken line breaks anywhere")
+        << unbroken << true << QTextOption::WrapAnywhere;
+    QTest::newRow("words wrap at words")
+        << QString("word ").repeated(400) << false << QTextOption::WrapAtWordBoundaryOrAnywhere;
+}
+
+void TestTfrmpaper::long_unbroken_line_wraps() {
+    QFETCH(QString, text);
+    QFETCH(bool, loaded);
+    QFETCH(QTextOption::WrapMode, mode);
+    const QRect narrow(100, 100, 160, 90);
+    Tfrmpaper* paper;
+    if (loaded) {
+        paper = new Tfrmpaper(*host, nullptr);
+        host->papers.append(paper);
+        paper->load_content(paper_content(narrow, text), false);
+    } else {
+        paper = make_paper(narrow);
+        paper->memo1->setPlainText(text);
+    }
+    QCOMPARE(paper->memo1->wordWrapMode(), mode);
+    QTextDocument* document = paper->memo1->document();
+    document->documentLayout()->documentSize(); // finishes the layout
+    const QTextLayout* layout = document->firstBlock().layout();
+    const int width = paper->memo1->viewport()->width();
+    QVERIFY(layout->lineCount() > text.size() / width);
+    for (int n = 0; n < layout->lineCount(); ++n)
+        QVERIFY(layout->lineAt(n).naturalTextWidth() <= width);
+    if (mode == QTextOption::WrapAtWordBoundaryOrAnywhere) {
+        for (int n = 1; n < layout->lineCount(); ++n)
+            QCOMPARE(text.at(layout->lineAt(n).textStart() - 1), QLatin1Char(' '));
+    }
+}
+
+void TestTfrmpaper::loaded_text_is_laid_out_once() {
+    PaperFileContent content =
+        paper_content({100, 100, 300, 200}, QString("a paragraph of a note ").repeated(20));
+    // Every layout pass of the document ends by asking for a repaint of it.
+    int passes = 0;
+    connect(content.body->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+            [&passes] { ++passes; });
+    auto* paper = new Tfrmpaper(*host, nullptr);
+    host->papers.append(paper);
+    paper->load_content(std::move(content), false);
+    QCOMPARE(passes, 1);
+}
+
+void TestTfrmpaper::loaded_text_starts_where_typed_text_does() {
+    const QRect place(100, 100, 300, 200);
+    Tfrmpaper* typed = make_paper(place);
+    typed->memo1->setPlainText("a note");
+    auto* loaded = new Tfrmpaper(*host, nullptr);
+    host->papers.append(loaded);
+    loaded->load_content(paper_content(place, "a note"), false);
+    const auto first_character = [](const Tfrmpaper* paper) {
+        return paper->memo1->cursorRect(QTextCursor(paper->memo1->document()));
+    };
+    QCOMPARE(first_character(loaded), first_character(typed));
 }
 
 void TestTfrmpaper::roll_and_unroll_restore_height() {
@@ -395,6 +564,38 @@ void TestTfrmpaper::unchanged_paper_is_not_rewritten() {
     QVERIFY(paper->save1Click());
     QVERIFY(inode() != first);
     QCOMPARE(host->errors, QStringList());
+}
+
+// A paper read from its file must take typing like a new one: each key shows
+// at once, and one undo takes back one edit, never the loading itself.
+void TestTfrmpaper::typing_into_a_loaded_paper_shows_and_undoes_one_edit() {
+    PaperRecord record;
+    record.created = 46200.5;
+    record.width = 200;
+    record.height = 120;
+    QTextDocument body;
+    body.setPlainText("loaded");
+    auto content = read_paper_bytes(paper_file_bytes(record, body, {}));
+    QVERIFY(content);
+    Tfrmpaper* paper = new Tfrmpaper(*host, nullptr);
+    host->papers.append(paper);
+    paper->load_content(std::move(*content), false);
+    QVERIFY(!paper->memo1->document()->isUndoAvailable());
+
+    paper->memo1->moveCursor(QTextCursor::End);
+    paper->memo1->setCursorWidth(0); // only the text may change the pixels
+    const QImage before = paper->memo1->viewport()->grab().toImage();
+    QTest::keyClicks(paper->memo1, " first");
+    QVERIFY(paper->memo1->viewport()->grab().toImage() != before);
+    QTest::keyClick(paper->memo1, Qt::Key_Home);
+    QTest::keyClicks(paper->memo1, "second ");
+    QCOMPARE(paper->memo1->toPlainText(), QString("second loaded first"));
+
+    paper->memo1->undo();
+    QCOMPARE(paper->memo1->toPlainText(), QString("loaded first"));
+    paper->memo1->undo();
+    QCOMPARE(paper->memo1->toPlainText(), QString("loaded"));
+    QVERIFY(!paper->memo1->document()->isUndoAvailable());
 }
 
 QTEST_MAIN(TestTfrmpaper)

@@ -79,3 +79,12 @@ Runs random_runs(std::mt19937& random) {
         runs.append({random_text(random), random_format(random)});
     return runs;
 }
+
+Runs many_paragraphs(std::mt19937& random, int documents) {
+    Runs runs;
+    for (int document = 0; document < documents; ++document) {
+        runs += random_runs(random);
+        runs.append({QStringLiteral("\n"), random_format(random)});
+    }
+    return runs;
+}

@@ -22,3 +22,7 @@ void build_document(QTextDocument& document, const Runs& runs);
 // from the generator: CJK, emoji, RTF's own characters, tabs, line breaks,
 // empty paragraphs, links.
 Runs random_runs(std::mt19937& random);
+
+// Many random documents one after another, each in paragraphs of its own: a
+// long document of many short paragraphs and format changes.
+Runs many_paragraphs(std::mt19937& random, int documents);

@@ -68,6 +68,8 @@ void TestRtfPaperLines::header_survives_a_paper_file() {
     QCOMPARE(rtf::read(file, scratch), rtf::ReadStatus::ok);
     QCOMPARE(rtf::take_header_line(scratch), header);
     QCOMPARE(snapshot_of(scratch, defaults_of(paper)), snapshot_of(paper, defaults_of(paper)));
+    // Ctrl+Z in a loaded paper must not bring the header back.
+    QVERIFY(!scratch.isUndoAvailable());
 }
 
 void TestRtfPaperLines::insert_puts_the_header_first_in_its_format() {

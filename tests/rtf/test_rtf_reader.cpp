@@ -2,9 +2,13 @@
 // destinations, tables, and broken or hostile input.
 
 #include "char_snapshot.h"
+#include "document_recipe.h"
 #include "rtf.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 
 Q_DECLARE_METATYPE(rtf::ReadStatus)
 
@@ -21,6 +25,9 @@ private Q_SLOTS:
     void status_data();
     void status();
     void not_rtf_leaves_the_document_empty();
+    void edits_after_reading_are_seen_and_undone_one_by_one();
+    void paragraphs_take_the_format_before_them_data();
+    void paragraphs_take_the_format_before_them();
 };
 
 namespace {
@@ -29,6 +36,33 @@ QString read_text(const QByteArray& bytes) {
     QTextDocument document;
     rtf::read(bytes, document);
     return rtf::plain_text(document);
+}
+
+// The format of the last character before the block (a paragraph end counts
+// with its paragraph's own character format); none before the first block.
+QTextCharFormat format_before(const QTextBlock& block) {
+    const QTextBlock previous = block.previous();
+    if (!previous.isValid())
+        return QTextCharFormat();
+    if (previous.length() == 1)
+        return previous.charFormat();
+    QTextCursor cursor(previous);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    return cursor.charFormat();
+}
+
+// The first paragraph whose paragraph format is not the plain one, or whose
+// own character format (what typing into it empty gives) is not the format
+// of the text before it; empty when there is none.
+QString first_paragraph_difference(const QTextDocument& document) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat() != QTextBlockFormat())
+            return QStringLiteral("paragraph %1 has a paragraph format").arg(block.blockNumber());
+        if (block.charFormat() != format_before(block))
+            return QStringLiteral("paragraph %1: its character format is not the one before it")
+                .arg(block.blockNumber());
+    }
+    return {};
 }
 
 } // namespace
@@ -165,6 +199,28 @@ void TestRtfReader::code_pages_data() {
         << QByteArray(R"({\rtf1\ansi\ansicpg12 caf\'e9\'e9})") << "caféé";
     QTest::newRow("lead byte without trail byte")
         << QByteArray(R"({\rtf1\ansi\ansicpg932 a\'82})") << "a\uFFFD";
+
+    // A symbol font's bytes are its glyphs, letters included; \uN is Unicode.
+    const QByteArray symbol_font =
+        R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0 Arial;}{\f1\ftech\fcharset2 Symbol;}})";
+    QTest::newRow("symbol bullet, then another font") << symbol_font + R"(\f1\'b7\f0\'b7})"
+                                                      << "•·";
+    QTest::newRow("symbol letters as text and as hex") << symbol_font + R"(\f1 aA\'61\'41 b})"
+                                                       << "αΑαΑ β";
+    QTest::newRow("symbol digits, space and brackets stay")
+        << symbol_font + R"(\f1 0 9\'20\'28\'7b})"
+        << "0 9 ({";
+    QTest::newRow("symbol signs") << symbol_font + R"(\f1\'a5\'d2\'22\'2d\\\'b9\'ae})"
+                                  << "∞®∀−∴≠→";
+    QTest::newRow("symbol bytes without a glyph") << symbol_font + R"(\f1\'80\'ff})"
+                                                  << "\uFFFD\uFFFD";
+    QTest::newRow("symbol font with \\u") << symbol_font + R"(\f1\u945?\u97?})"
+                                          << "αa";
+    // Our own files name any font with \fcharset0, "Symbol" too, and their
+    // text is Unicode: the charset, not the name, makes a symbol font.
+    QTest::newRow("font named Symbol without charset 2")
+        << QByteArray(R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f1\fnil\fcharset0 Symbol;}}\f1\'b7a})")
+        << "·a";
 }
 
 void TestRtfReader::code_pages() {
@@ -225,6 +281,10 @@ void TestRtfReader::formats_data() {
         << QByteArray(R"({\rtf1{\field{\*\fldinst HYPERLINK "u"}{\fldrslt a)"
                       R"({\field{\*\fldinst PAGEREF p}{\fldrslt x}}}}})")
         << "link=u";
+    QTest::newRow("symbol font's name and link are no glyphs")
+        << QByteArray(R"({\rtf1{\fonttbl{\f1\fcharset2 Symbol;}}\f1)"
+                      R"({\field{\*\fldinst HYPERLINK "http://x"}{\fldrslt\u120?}}})")
+        << "family=Symbol link=http://x";
     QTest::newRow("plain keeps the link")
         << QByteArray(R"({\rtf1{\field{\*\fldinst HYPERLINK "u"}{\fldrslt\b\plain x}}})")
         << "link=u";
@@ -266,6 +326,56 @@ void TestRtfReader::not_rtf_leaves_the_document_empty() {
     document.setPlainText(QStringLiteral("old text"));
     QCOMPARE(rtf::read("plain", document), rtf::ReadStatus::not_rtf);
     QVERIFY(document.isEmpty());
+}
+
+// A read document is edited next: each edit must reach the layout at once
+// and be an undo step of its own, and the reading itself none.
+void TestRtfReader::edits_after_reading_are_seen_and_undone_one_by_one() {
+    QTextDocument document;
+    rtf::read(R"({\rtf1 a\par b})", document);
+    QVERIFY(!document.isUndoAvailable());
+    document.documentLayout(); // as a view does; changes are announced to a layout
+    QSignalSpy changes(&document, &QTextDocument::contentsChange);
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("c"));
+    QCOMPARE(changes.count(), 1);
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(QStringLiteral("d"));
+    QCOMPARE(changes.count(), 2);
+    document.undo();
+    QCOMPARE(rtf::plain_text(document), QStringLiteral("a\nbc"));
+    document.undo();
+    QCOMPARE(rtf::plain_text(document), QStringLiteral("a\nb"));
+    QVERIFY(!document.isUndoAvailable());
+}
+
+// Typing into an empty paragraph continues the format of the text before it,
+// as it does where the paragraph was made; the reader sets no paragraph
+// formats of its own.
+void TestRtfReader::paragraphs_take_the_format_before_them_data() {
+    QTest::addColumn<QByteArray>("rtf");
+
+    const QByteArray colors = R"({\colortbl;\red255\green0\blue0;})";
+    QTest::newRow("empty paragraphs first") << QByteArray(R"({\rtf1\par\par\b a\par})");
+    QTest::newRow("format changes at paragraph ends")
+        << QByteArray(R"({\rtf1)" + colors + R"(a\par\par\cf1 b\par\b\par c\i\par d})");
+    QTest::newRow("groups around paragraph ends")
+        << QByteArray(R"({\rtf1{\b a\par}\par{\i\par b}\par\par})");
+    QTest::newRow("table cells") << QByteArray(
+        R"({\rtf1\intbl{\b a}\cell\cell{\i c}\cell\row\par\fs30\par x})");
+    std::mt19937 random(20250103);
+    QTextDocument written;
+    build_document(written, many_paragraphs(random, 400));
+    QTest::newRow("many paragraphs of the writer") << rtf::write(written);
+}
+
+void TestRtfReader::paragraphs_take_the_format_before_them() {
+    QFETCH(QByteArray, rtf);
+    QTextDocument document;
+    rtf::read(rtf, document);
+    QVERIFY(document.blockCount() > 1);
+    QCOMPARE(first_paragraph_difference(document), QString());
 }
 
 QTEST_MAIN(TestRtfReader)

@@ -86,6 +86,8 @@ void TestRtfRoundTrip::hand_made_data() {
                                              {"all", everything()},
                                              {"none", {}}};
     QTest::newRow("link across paragraphs") << Runs{{"one\ntwo", everything()}};
+    std::mt19937 random(20250102);
+    QTest::newRow("many paragraphs in one document") << many_paragraphs(random, 400);
 }
 
 void TestRtfRoundTrip::hand_made() {

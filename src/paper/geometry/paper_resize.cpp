@@ -54,11 +54,8 @@ DragMode resize_zone(QPoint pos, QSize size, int bar_height, bool locked, bool r
     return zone_at(pos, size, bar_height);
 }
 
-std::optional<Qt::CursorShape> resize_pointer(QPoint pos, QSize size, int bar_height, bool locked,
-                                              bool rolled) {
-    if (locked || rolled)
-        return std::nullopt;
-    return zone_pointer(zone_at(pos, size, bar_height));
+Qt::CursorShape resize_pointer(QPoint pos, QSize size, int bar_height, bool locked, bool rolled) {
+    return zone_pointer(resize_zone(pos, size, bar_height, locked, rolled));
 }
 
 std::optional<QRect> resize_drag(DragMode mode, const DragStart& start, const QRect& current,

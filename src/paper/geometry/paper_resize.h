@@ -23,10 +23,10 @@ QSize paper_minimum_size(int bar_height);
 // locked or rolled-up paper has no zones: the mouse never resizes it.
 DragMode resize_zone(QPoint pos, QSize size, int bar_height, bool locked, bool rolled);
 
-// The pointer to show over pos, or nothing when it must stay as it is (on a
-// locked or rolled-up paper).
-std::optional<Qt::CursorShape> resize_pointer(QPoint pos, QSize size, int bar_height, bool locked,
-                                              bool rolled);
+// The pointer to show over pos: what a press there would resize, the arrow
+// where it would resize nothing, and so everywhere on a locked or rolled-up
+// paper.
+Qt::CursorShape resize_pointer(QPoint pos, QSize size, int bar_height, bool locked, bool rolled);
 
 // What the press remembered: the window's rectangle and the cursor's screen
 // position.

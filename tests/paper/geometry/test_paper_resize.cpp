@@ -75,8 +75,8 @@ void TestPaperResize::zones() {
     QCOMPARE(resize_zone(pos, QSize(200, 150), 15, locked, rolled), zone);
 }
 
-// The same 200 x 150 paper, B 15. Locked and rolled papers keep whatever
-// pointer they have (-1 below).
+// The same 200 x 150 paper, B 15. Locked and rolled papers show the arrow
+// everywhere: no press resizes them.
 void TestPaperResize::pointer_data() {
     QTest::addColumn<QPoint>("pos");
     QTest::addColumn<bool>("locked");
@@ -88,9 +88,9 @@ void TestPaperResize::pointer_data() {
     QTest::newRow("bottom edge") << QPoint(60, 148) << false << false << int(Qt::SizeVerCursor);
     QTest::newRow("elsewhere") << QPoint(60, 60) << false << false << int(Qt::ArrowCursor);
     QTest::newRow("title bar") << QPoint(198, 5) << false << false << int(Qt::ArrowCursor);
-    QTest::newRow("locked edge") << QPoint(198, 60) << true << false << -1;
-    QTest::newRow("locked middle") << QPoint(60, 60) << true << false << -1;
-    QTest::newRow("rolled corner") << QPoint(196, 146) << false << true << -1;
+    QTest::newRow("locked edge") << QPoint(198, 60) << true << false << int(Qt::ArrowCursor);
+    QTest::newRow("locked middle") << QPoint(60, 60) << true << false << int(Qt::ArrowCursor);
+    QTest::newRow("rolled corner") << QPoint(196, 146) << false << true << int(Qt::ArrowCursor);
 }
 
 void TestPaperResize::pointer() {
@@ -98,9 +98,7 @@ void TestPaperResize::pointer() {
     QFETCH(bool, locked);
     QFETCH(bool, rolled);
     QFETCH(int, shape);
-    const std::optional<Qt::CursorShape> got =
-        resize_pointer(pos, QSize(200, 150), 15, locked, rolled);
-    QCOMPARE(got ? int(*got) : -1, shape);
+    QCOMPARE(int(resize_pointer(pos, QSize(200, 150), 15, locked, rolled)), shape);
 }
 
 // Drags of a paper that started at (300, 200), 200 x 150, with the cursor at
