@@ -26,6 +26,7 @@ public:
     Tfrmpaper(PaperHost& host, QWidget* owner);
 
     QString paper_id() const;
+    const QString& title() const { return record_.title; }
     double created() const { return record_.created; }
     // Takes over a creation moment: the paper's id and window caption follow.
     void set_created(double created);

@@ -1,0 +1,21 @@
+#include "desktop_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+QString paper_menu_caption(const QString& title, const QString& text) {
+    if (!title.isEmpty())
+        return title;
+    const auto line_end = std::find_if(text.begin(), text.end(), [](QChar c) {
+        return c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
+               c == QChar::ParagraphSeparator;
+    });
+    return text.first(line_end - text.begin());
+}
+
+int shake_top(int top, int step) {
+    const double angle = step / 50.0 * 4 * std::numbers::pi;
+    // nearbyint rounds halves to even in the default rounding mode.
+    return static_cast<int>(std::nearbyint(std::sin(angle) * (shake_steps - step) + top));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The caption of a paper in the tray menu's "Papers" list: its title, or the
+// first line of its text when it has none.
+QString paper_menu_caption(const QString& title, const QString& text);
+
+// The shake that shows which paper was chosen from the "Papers" list: the
+// top at step 0 .. shake_steps - 1 for a paper whose top is top. It swings
+// down first, through two sine periods, with an amplitude shrinking from 51
+// to 1 pixel.
+constexpr int shake_steps = 51;
+int shake_top(int top, int step);
