@@ -1,0 +1,77 @@
+#include "desktop_commands.h"
+
+#include "desktop_rules.h"
+#include "foreground.h"
+#include "tfrmpaper.h"
+
+#include <QCoreApplication>
+#include <QTextEdit>
+#include <QThread>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int paper_id_length = 17;
+
+bool shows_text(const Tfrmpaper* paper) {
+    return paper->memo1->isVisibleTo(paper);
+}
+
+} // namespace
+
+void lower_all_papers(const QList<Tfrmpaper*>& papers) {
+    for (Tfrmpaper* paper : papers) {
+        if (paper->isVisible() && paper->stay_on_top())
+            paper->btn_upClick();
+    }
+}
+
+void roll_all_papers(const QList<Tfrmpaper*>& papers, bool roll) {
+    for (Tfrmpaper* paper : papers) {
+        if (paper->rolled() != roll && paper->isVisible() && shows_text(paper))
+            paper->Image1DblClick();
+    }
+}
+
+void arrange_papers(QList<Tfrmpaper*>& papers, ArrangeSide side, bool skip_locked,
+                    const QRect& work_area) {
+    std::stable_sort(papers.begin(), papers.end(), [](const Tfrmpaper* a, const Tfrmpaper* b) {
+        return a->created() < b->created();
+    });
+    QList<Tfrmpaper*> placed;
+    QList<QSize> sizes;
+    for (Tfrmpaper* paper : papers) {
+        if (paper->windowTitle().size() != paper_id_length || !paper->isVisible() ||
+            (skip_locked && paper->locked()))
+            continue;
+        placed.append(paper);
+        sizes.append(paper->size());
+    }
+    const QList<QPoint> places = arrange_columns(sizes, work_area, side);
+    for (qsizetype i = 0; i < placed.size(); ++i)
+        placed[i]->place(QRect(places[i], sizes[i]));
+}
+
+void show_paper(Tfrmpaper* paper) {
+    if (paper->rolled())
+        paper->Image1DblClick();
+    force_foreground(paper->windowHandle());
+    const int top = paper->y();
+    for (int step = 0; step < shake_steps; ++step) {
+        paper->move(paper->x(), shake_top(top, step));
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    paper->move(paper->x(), top);
+}
+
+void bring_all_to_front(const QList<QPointer<QWidget>>& windows_most_recent_first) {
+    for (auto window = windows_most_recent_first.crbegin();
+         window != windows_most_recent_first.crend(); ++window) {
+        // A hidden window stays hidden: a removed paper is not to come back.
+        if (*window && (*window)->isVisible())
+            force_foreground((*window)->windowHandle());
+    }
+}

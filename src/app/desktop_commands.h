@@ -1,0 +1,33 @@
+#pragma once
+
+#include "arrange_rules.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRect>
+
+class QWidget;
+class Tfrmpaper;
+
+// The tray menu's commands that act on all text papers at once. Each looks at
+// visible papers only: removed papers stay hidden in the list.
+
+// Takes every paper that stays on top off the topmost band.
+void lower_all_papers(const QList<Tfrmpaper*>& papers);
+
+// Rolls up every paper that is not rolled (roll true), or unrolls every
+// rolled one (roll false). Papers that show something else than their text
+// are left as they are.
+void roll_all_papers(const QList<Tfrmpaper*>& papers, bool roll);
+
+// Sorts the papers by creation, oldest first, and places them in columns on
+// the work area. Locked papers keep their place when skip_locked is set.
+void arrange_papers(QList<Tfrmpaper*>& papers, ArrangeSide side, bool skip_locked,
+                    const QRect& work_area);
+
+// Brings one paper into view: unrolled, in front, shaken so that it is seen.
+void show_paper(Tfrmpaper* paper);
+
+// Brings every program window to the front, keeping their order: the most
+// recently activated (first in the list) ends on top.
+void bring_all_to_front(const QList<QPointer<QWidget>>& windows_most_recent_first);
