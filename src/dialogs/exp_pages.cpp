@@ -103,6 +103,10 @@ QString script_help_file(const QString& program_folder) {
     return QDir(program_folder).filePath(QStringLiteral("Script Help & Sample/dmsref.hlp"));
 }
 
+QString default_online_server() {
+    return Settings{}.ini_online_url;
+}
+
 QUrl online_page(const QString& path) {
-    return QUrl(Settings{}.ini_online_url).resolved(QUrl(path));
+    return QUrl(default_online_server()).resolved(QUrl(path));
 }

@@ -106,5 +106,8 @@ QString script_start_folder(const QString& path_text, const QString& program_fol
 // The script help file beside the program.
 QString script_help_file(const QString& program_folder);
 
+// The online server the settings start with, and the one "default" puts back.
+QString default_online_server();
+
 // A page of the online service's web site, on the default server.
 QUrl online_page(const QString& path);
