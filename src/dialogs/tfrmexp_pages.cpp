@@ -272,6 +272,9 @@ Tfrmexp::PageKeys Tfrmexp::build_global_page() {
     Label14 = label("Label14", QStringLiteral("y:"));
     Edit_ini_posnewx = line_edit("Edit_ini_posnewx", QStringLiteral("0"));
     Edit_ini_posnewy = line_edit("Edit_ini_posnewy", QStringLiteral("0"));
+    // Room for a coordinate or a port, not a sentence.
+    for (QLineEdit* number : {Edit_ini_posnewx, Edit_ini_posnewy})
+        number->setMaximumWidth(80);
     label_for(Label13, Edit_ini_posnewx);
     label_for(Label14, Edit_ini_posnewy);
     CheckBox_ini_horizscrollbar = check_box(
@@ -326,6 +329,7 @@ Tfrmexp::PageKeys Tfrmexp::build_global_page() {
     Edit_online_proxy = line_edit("Edit_online_proxy");
     Label21 = label("Label21", QStringLiteral("proxy port"));
     Edit_online_proxyport = line_edit("Edit_online_proxyport");
+    Edit_online_proxyport->setMaximumWidth(80);
     // The proxy is an advanced setting: its labels are greyed and its fields
     // sit on the button face colour.
     for (QLabel* grey : {Label20, Label21}) {
@@ -354,7 +358,11 @@ Tfrmexp::PageKeys Tfrmexp::build_global_page() {
     network->addWidget(Label19, 3, 0);
     network->addWidget(Edit_online_pass, 3, 1);
     network->addWidget(Label20, 4, 0);
-    network->addLayout(row({Edit_online_proxy, Label21, Edit_online_proxyport}, false), 4, 1, 1, 2);
+    auto* proxy = row({Edit_online_proxy}, false);
+    proxy->addSpacing(12);
+    proxy->addWidget(Label21);
+    proxy->addWidget(Edit_online_proxyport);
+    network->addLayout(proxy, 4, 1, 1, 2);
 
     BitBtn12 = button("BitBtn12", QStringLiteral("Set"));
     BitBtn13 = button("BitBtn13", QStringLiteral("cancel"));
