@@ -7,7 +7,7 @@
 class HueTarget {
 public:
     virtual ~HueTarget() = default;
-    virtual PaperColors colors() const = 0;
+    virtual const PaperColors& colors() const = 0;
     // Takes the colours and lays the paper out again at its current size.
     virtual void apply_colors(const PaperColors& colors) = 0;
 };

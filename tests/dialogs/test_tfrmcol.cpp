@@ -13,7 +13,7 @@
 class FakeTarget : public HueTarget {
 public:
     explicit FakeTarget(quint32 bar) : colors_(new_paper_colors) { colors_.bar_color = bar; }
-    PaperColors colors() const override { return colors_; }
+    const PaperColors& colors() const override { return colors_; }
     void apply_colors(const PaperColors& colors) override {
         colors_ = colors;
         ++applied;
