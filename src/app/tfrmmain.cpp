@@ -9,6 +9,7 @@
 #include "picture_entry.h"
 #include "program_folder.h"
 #include "registry_rules.h"
+#include "tfrmcol.h"
 #include "tfrmpaper.h"
 #include "tray_icon_image.h"
 #include "version.h"
@@ -49,6 +50,7 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
     folder.mkpath(QStringLiteral("data"));
 
     settings_ = read_settings(ini_);
+    hue_picker_ = new Tfrmcol(this);
     stored_picture_entries_ = stored_picture_entries(ini_.snapshot());
 
     qApp->installEventFilter(this);
@@ -255,6 +257,11 @@ QStringList Tfrmmain::window_captions() const {
 
 QStringList Tfrmmain::picture_entries() const {
     return stored_picture_entries_;
+}
+
+bool Tfrmmain::pick_custom_color(HueTarget& paper) {
+    hue_picker_->set_target(&paper);
+    return hue_picker_->exec() == QDialog::Accepted;
 }
 
 void Tfrmmain::show_error(const QString& text) {

@@ -10,6 +10,7 @@
 
 class QMenu;
 class QSystemTrayIcon;
+class Tfrmcol;
 class Tfrmpaper;
 
 // The main controller: a window that stays hidden for the whole run and owns
@@ -54,6 +55,7 @@ public:
     void text_paper_activated(const QString& paper_id) override;
     void paper_closed_by_system() override;
     void show_error(const QString& text) override;
+    bool pick_custom_color(HueTarget& paper) override;
     void new_paper() override { create_text_paper(); }
     QList<QRect> other_paper_rectangles(double created) const override;
 
@@ -78,6 +80,8 @@ private:
     QStringList stored_picture_entries_;
     bool closing_ = false;
     QSystemTrayIcon* TrayIcon1 = nullptr;
+    // One hue picker for the whole run; it keeps its position between uses.
+    Tfrmcol* hue_picker_ = nullptr;
     QMenu* PopupMenu1 = nullptr;
     // All program windows, most recently activated first.
     QList<QPointer<QWidget>> activation_order_;

@@ -5,6 +5,7 @@
 #include <QString>
 
 class Clock;
+class HueTarget;
 class QFont;
 class QWidget;
 struct Settings;
@@ -31,6 +32,9 @@ public:
     virtual void paper_closed_by_system() = 0;
     // Tells the user what went wrong, for example a save that failed.
     virtual void show_error(const QString& text) = 0;
+    // Shows the hue picker on the paper, which it recolours while the user
+    // picks. Returns whether the user chose OK.
+    virtual bool pick_custom_color(HueTarget& paper) = 0;
     // The paper menu's "New paper".
     virtual void new_paper() = 0;
     // The rectangles of the visible text papers other than the one created at

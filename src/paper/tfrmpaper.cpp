@@ -91,6 +91,17 @@ void Tfrmpaper::create_buttons() {
     });
 }
 
+void Tfrmpaper::apply_colors(const PaperColors& colors) {
+    apply_layout(colors, width(), height());
+}
+
+void Tfrmpaper::Customcolor1Click() {
+    const PaperColors remembered = record_.colors;
+    if (!host_.pick_custom_color(*this))
+        record_.colors = remembered;
+    apply_layout(record_.colors, width(), height());
+}
+
 void Tfrmpaper::create_menu() {
     PopupMenu1 = new QMenu(this);
     for (int index = 0; index < int(paper_color_sets.size()); ++index) {
@@ -103,7 +114,7 @@ void Tfrmpaper::create_menu() {
         action->setEnabled(false);
         return action;
     };
-    placeholder(QStringLiteral("Custom color ..."));
+    PopupMenu1->addAction(QStringLiteral("Custom color ..."), this, &Tfrmpaper::Customcolor1Click);
     PopupMenu1->addSeparator();
     lock_action_ = PopupMenu1->addAction(QStringLiteral("Lock"), this, &Tfrmpaper::btn_lockClick);
     stay_on_top_action_ =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "hue_target.h"
 #include "paper_file.h"
 #include "paper_layout.h"
 #include "paper_record.h"
@@ -20,7 +21,7 @@ class TitleButton;
 // A text paper on the desktop: a frameless tool window with a coloured title
 // bar carrying small buttons, and the rich text below it. The user moves it by
 // its title bar and resizes it by its edges; both snap to other papers.
-class Tfrmpaper : public QWidget {
+class Tfrmpaper : public QWidget, public HueTarget {
     Q_OBJECT
 public:
     Tfrmpaper(PaperHost& host, QWidget* owner);
@@ -65,7 +66,9 @@ public:
     bool stay_on_top() const { return record_.stay_on_top; }
     bool rolled() const { return record_.rolled_height > 0; }
     bool scroll_bars_shown() const;
-    const PaperColors& colors() const { return record_.colors; }
+    const PaperColors& colors() const override { return record_.colors; }
+    void apply_colors(const PaperColors& colors) override;
+    void Customcolor1Click();
     const PaperGeometry& layout() const { return geometry_; }
     QSize minimum_paper_size() const { return minimum_size_; }
     void show_paper_menu(const QPoint& screen_pos);

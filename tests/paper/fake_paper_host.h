@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QTemporaryDir>
+#include <functional>
 
 // Stands in for the main controller around papers under test.
 class FakePaperHost : public PaperHost {
@@ -35,6 +36,9 @@ public:
     void text_paper_activated(const QString& id) override { activated.append(id); }
     void paper_closed_by_system() override { ++closed_by_system; }
     void new_paper() override { ++new_paper_requests; }
+    // Stands in for the user moving the hue picker's slider, then ending it.
+    std::function<bool(HueTarget&)> hue_picker = [](HueTarget&) { return false; };
+    bool pick_custom_color(HueTarget& paper) override { return hue_picker(paper); }
     void show_error(const QString& text) override { errors.append(text); }
     QList<QRect> other_paper_rectangles(double created) const override {
         QList<QRect> rectangles;

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void scroll_bars_follow_setting_data();
     void scroll_bars_follow_setting();
     void menu_lists_items_in_order();
+    void custom_color_keeps_colours_only_on_ok_data();
+    void custom_color_keeps_colours_only_on_ok();
     void alt_space_opens_menu_at_corner();
     void fit_height_data();
     void fit_height();
@@ -437,6 +439,37 @@ void TestTfrmpaper::menu_lists_items_in_order() {
                                     "New paper",
                                     "-",
                                     "Remove this"}));
+}
+
+void TestTfrmpaper::custom_color_keeps_colours_only_on_ok_data() {
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK keeps the picked colours") << true;
+    QTest::newRow("cancel puts the old ones back") << false;
+}
+
+void TestTfrmpaper::custom_color_keeps_colours_only_on_ok() {
+    QFETCH(bool, ok);
+    Tfrmpaper* paper = make_paper({100, 100, 160, 90});
+    paper->apply_color_set(3);
+    const PaperColors old = paper->colors();
+    PaperColors picked = old;
+    picked.bar_color = rgb(247, 123, 123);
+    picked.paper_color = rgb(255, 217, 217);
+    host->hue_picker = [&](HueTarget& target) {
+        target.apply_colors(picked); // the picker recolours while the user picks
+        return ok;
+    };
+    const QAction* item = nullptr;
+    for (const QAction* action : paper->PopupMenu1->actions()) {
+        if (action->text() == "Custom color ...")
+            item = action;
+    }
+    QVERIFY(item && item->isEnabled());
+    const_cast<QAction*>(item)->trigger();
+    QCOMPARE(paper->colors(), ok ? picked : old);
+    // What is painted follows the colours the paper keeps.
+    QCOMPARE(paper->grab().toImage().pixelColor(5, paper->height() / 2),
+             to_qcolor(paper->colors().paper_color));
 }
 
 void TestTfrmpaper::alt_space_opens_menu_at_corner() {
