@@ -2,6 +2,8 @@
 
 #include "comma_text.h"
 #include "command_line.h"
+#include "desktop_commands.h"
+#include "desktop_rules.h"
 #include "foreground.h"
 #include "locale_code.h"
 #include "message_box.h"
@@ -9,9 +11,11 @@
 #include "picture_entry.h"
 #include "program_folder.h"
 #include "registry_rules.h"
+#include "settings_commands.h"
 #include "tfrmcol.h"
 #include "tfrmpaper.h"
 #include "tray_icon_image.h"
+#include "tray_menu.h"
 #include "version.h"
 
 #include <QApplication>
@@ -21,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
 
@@ -68,15 +73,68 @@ void Tfrmmain::create_tray_icon() {
     TrayIcon1->setIcon(custom_readable ? custom : built_in_tray_icon());
     TrayIcon1->setToolTip(version_caption());
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->addAction(QStringLiteral("New"), this, [this] { create_text_paper(); });
-    PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Close"), this, &Tfrmmain::close_program);
-    TrayIcon1->setContextMenu(PopupMenu1);
+    tray_menu_ = new TrayMenu(this);
+    wire_tray_menu();
+    TrayIcon1->setContextMenu(tray_menu_->PopupMenu1);
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](auto reason) {
         if (reason == QSystemTrayIcon::DoubleClick)
             create_text_paper();
+        else if (reason == QSystemTrayIcon::Trigger && settings_.useMultiActive)
+            bring_all_to_front(activation_order_);
     });
+}
+
+void Tfrmmain::wire_tray_menu() {
+    TrayMenu& menu = *tray_menu_;
+    connect(&menu, &TrayMenu::about_to_open, this, [this] {
+        tray_menu_->refresh(settings_.snap, settings_.useMultiActive, paper_menu_entries());
+    });
+    connect(&menu, &TrayMenu::paper_chosen, this, &Tfrmmain::paperspopup);
+    connect(menu.new_paper, &QAction::triggered, this, [this] { create_text_paper(); });
+    connect(menu.default_font, &QAction::triggered, this,
+            [this] { choose_default_font(this, settings_.default_font); });
+    for (QAction* global : {menu.global_setting, menu.online_setting})
+        connect(global, &QAction::triggered, this,
+                [this] { edit_global_settings(this, settings_); });
+    connect(menu.lower_all, &QAction::triggered, this, [this] { lower_all_papers(paper_list); });
+    connect(menu.arrange_left, &QAction::triggered, this, [this] { arrange(ArrangeSide::left); });
+    connect(menu.arrange_right, &QAction::triggered, this, [this] { arrange(ArrangeSide::right); });
+    connect(menu.roll_all, &QAction::triggered, this,
+            [this] { roll_all_papers(paper_list, true); });
+    connect(menu.unroll_all, &QAction::triggered, this,
+            [this] { roll_all_papers(paper_list, false); });
+    connect(menu.snap, &QAction::triggered, this, [this] { settings_.snap = !settings_.snap; });
+    connect(menu.active_individually, &QAction::triggered, this, [this] {
+        settings_.useMultiActive = !settings_.useMultiActive;
+        MessageBoxes::show(nullptr, QMessageBox::Information, QStringLiteral("Quillomatic"),
+                           QStringLiteral("restart Quillomatic please!"));
+    });
+    connect(menu.close, &QAction::triggered, this, &Tfrmmain::close_program);
+    // Picture papers, the trash can and the online exchange come later.
+    for (QAction* later : {menu.new_picture, menu.trash_can, menu.submit_data, menu.get_data})
+        later->setEnabled(false);
+}
+
+QList<PaperMenuEntry> Tfrmmain::paper_menu_entries() const {
+    QList<PaperMenuEntry> entries;
+    for (qsizetype position = 0; position < paper_list.size(); ++position) {
+        const Tfrmpaper* paper = paper_list[position];
+        if (paper->isVisible())
+            entries.append(
+                {int(position), paper_menu_caption(paper->title(), paper->memo1->toPlainText())});
+    }
+    return entries;
+}
+
+void Tfrmmain::paperspopup(int position) {
+    if (position >= 0 && position < paper_list.size() && paper_list[position]->isVisible())
+        show_paper(paper_list[position]);
+}
+
+void Tfrmmain::arrange(ArrangeSide side) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    arrange_papers(paper_list, side, settings_.ini_dontarrangelockedmemo,
+                   screen ? screen->availableGeometry() : QRect());
 }
 
 QFont Tfrmmain::default_font() const {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "arrange_rules.h"
 #include "date_time.h"
 #include "paper_host.h"
 #include "profile_file.h"
 #include "settings.h"
+#include "tray_menu.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -64,6 +66,11 @@ protected:
 
 private:
     void create_tray_icon();
+    void wire_tray_menu();
+    QList<PaperMenuEntry> paper_menu_entries() const;
+    // Brings the paper at that position of the paper list into view.
+    void paperspopup(int position);
+    void arrange(ArrangeSide side);
     QWidget* paper_owner();
     // Ids of the papers of this run and of every paper file, trashed ones too.
     QSet<QString> taken_paper_ids() const;
@@ -80,9 +87,9 @@ private:
     QStringList stored_picture_entries_;
     bool closing_ = false;
     QSystemTrayIcon* TrayIcon1 = nullptr;
+    TrayMenu* tray_menu_ = nullptr;
     // One hue picker for the whole run; it keeps its position between uses.
     Tfrmcol* hue_picker_ = nullptr;
-    QMenu* PopupMenu1 = nullptr;
     // All program windows, most recently activated first.
     QList<QPointer<QWidget>> activation_order_;
 };

@@ -1,0 +1,15 @@
+#pragma once
+
+struct DefaultFont;
+struct Settings;
+class QWidget;
+
+// The tray menu's commands that change settings through a dialog. Each
+// returns whether the user confirmed.
+
+// "Default font ...": the font dialog on the current default font.
+bool choose_default_font(QWidget* owner, DefaultFont& font);
+
+// "Global Setting ..." and "Online setting ...": the settings dialog's
+// "GLOBAL" page, read back into the settings on OK.
+bool edit_global_settings(QWidget* owner, Settings& settings);

@@ -1,0 +1,136 @@
+#include "desktop_commands.h"
+#include "tfrmmain.h"
+#include "tfrmpaper.h"
+#include "tray_menu.h"
+
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <memory>
+
+// The tray menu's commands on a registry of real papers.
+class TestDesktopCommands : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void papers_list_names_visible_papers_in_order();
+    void arrange_right_stacks_columns_oldest_first();
+    void arrange_skips_locked_papers_when_asked();
+    void lower_all_takes_papers_off_the_top();
+    void roll_and_unroll_all_leave_hidden_papers();
+    void chosen_paper_is_unrolled_and_back_in_place();
+
+private:
+    Tfrmpaper* paper(const QString& text, QSize size = {150, 100});
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<Tfrmmain> main_controller;
+    Clock clock;
+};
+
+void TestDesktopCommands::init() {
+    home = std::make_unique<QTemporaryDir>();
+    qputenv("QUILLOMATIC_HOME", home->path().toUtf8());
+    main_controller = std::make_unique<Tfrmmain>(clock);
+}
+
+void TestDesktopCommands::cleanup() {
+    main_controller.reset();
+}
+
+Tfrmpaper* TestDesktopCommands::paper(const QString& text, QSize size) {
+    Tfrmpaper* paper = main_controller->create_text_paper();
+    paper->memo1->setPlainText(text);
+    paper->place(QRect(paper->pos(), size));
+    paper->apply_layout(paper->colors(), size.width(), size.height());
+    return paper;
+}
+
+void TestDesktopCommands::papers_list_names_visible_papers_in_order() {
+    PaperRecord titled;
+    titled.created = 46000.5;
+    titled.title = "Shopping";
+    auto body = std::make_unique<QTextDocument>();
+    body->setPlainText("milk");
+    auto* shopping = new Tfrmpaper(*main_controller, main_controller.get());
+    shopping->load_content({titled, std::move(body), {}}, false);
+    main_controller->paper_list.append(shopping);
+    paper("call the plumber\nbefore noon");
+    paper("hidden one")->hide();
+    paper("water the plants");
+
+    TrayMenu* menu = main_controller->findChild<TrayMenu*>();
+    QVERIFY(menu);
+    Q_EMIT menu->about_to_open();
+    QStringList captions;
+    for (const QAction* action : menu->papers->actions())
+        captions.append(action->text());
+    QCOMPARE(captions, (QStringList{"Shopping", "call the plumber", "water the plants"}));
+}
+
+void TestDesktopCommands::arrange_right_stacks_columns_oldest_first() {
+    Tfrmpaper* first = paper("1", {150, 100});
+    Tfrmpaper* second = paper("2", {200, 100});
+    Tfrmpaper* third = paper("3", {120, 100});
+    // The list order does not matter: papers are placed oldest first.
+    std::swap(main_controller->paper_list[0], main_controller->paper_list[2]);
+    arrange_papers(main_controller->paper_list, ArrangeSide::right, false, QRect(0, 0, 1000, 250));
+    QCOMPARE(first->pos(), QPoint(850, 0));
+    QCOMPARE(second->pos(), QPoint(800, 100));
+    QCOMPARE(third->pos(), QPoint(680, 0));
+    QCOMPARE(main_controller->paper_list, (QList<Tfrmpaper*>{first, second, third}));
+    QCOMPARE(first->size(), QSize(150, 100));
+}
+
+void TestDesktopCommands::arrange_skips_locked_papers_when_asked() {
+    Tfrmpaper* locked = paper("locked");
+    locked->move(300, 300);
+    locked->btn_lockClick();
+    Tfrmpaper* other = paper("other");
+    arrange_papers(main_controller->paper_list, ArrangeSide::left, true, QRect(0, 0, 1000, 250));
+    QCOMPARE(locked->pos(), QPoint(300, 300));
+    QCOMPARE(other->pos(), QPoint(0, 0));
+    arrange_papers(main_controller->paper_list, ArrangeSide::left, false, QRect(0, 0, 1000, 250));
+    QCOMPARE(locked->pos(), QPoint(0, 0));
+    QCOMPARE(other->pos(), QPoint(0, 100));
+}
+
+void TestDesktopCommands::lower_all_takes_papers_off_the_top() {
+    Tfrmpaper* on_top = paper("on top");
+    on_top->btn_upClick();
+    Tfrmpaper* normal = paper("normal");
+    QVERIFY(on_top->stay_on_top());
+    lower_all_papers(main_controller->paper_list);
+    QVERIFY(!on_top->stay_on_top());
+    QVERIFY(!normal->stay_on_top());
+    QVERIFY(on_top->isVisible());
+}
+
+void TestDesktopCommands::roll_and_unroll_all_leave_hidden_papers() {
+    Tfrmpaper* open = paper("open");
+    Tfrmpaper* rolled = paper("rolled");
+    rolled->Image1DblClick();
+    Tfrmpaper* hidden = paper("hidden");
+    hidden->hide();
+    roll_all_papers(main_controller->paper_list, true);
+    QVERIFY(open->rolled());
+    QVERIFY(rolled->rolled());
+    QVERIFY(!hidden->rolled());
+    roll_all_papers(main_controller->paper_list, false);
+    QVERIFY(!open->rolled() && !rolled->rolled());
+    QCOMPARE(open->height(), 100);
+}
+
+void TestDesktopCommands::chosen_paper_is_unrolled_and_back_in_place() {
+    Tfrmpaper* chosen = paper("chosen");
+    chosen->move(200, 300);
+    chosen->Image1DblClick();
+    show_paper(chosen);
+    QVERIFY(!chosen->rolled());
+    QCOMPARE(chosen->pos(), QPoint(200, 300));
+}
+
+QTEST_MAIN(TestDesktopCommands)
+#include "test_desktop_commands.moc"
