@@ -317,6 +317,10 @@ QStringList Tfrmmain::picture_entries() const {
     return stored_picture_entries_;
 }
 
+QMenu* Tfrmmain::program_menu() const {
+    return QSystemTrayIcon::isSystemTrayAvailable() ? nullptr : tray_menu_->PopupMenu1;
+}
+
 bool Tfrmmain::pick_custom_color(HueTarget& paper) {
     hue_picker_->set_target(&paper);
     return hue_picker_->exec() == QDialog::Accepted;

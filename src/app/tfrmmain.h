@@ -58,6 +58,7 @@ public:
     void paper_closed_by_system() override;
     void show_error(const QString& text) override;
     bool pick_custom_color(HueTarget& paper) override;
+    QMenu* program_menu() const override;
     void new_paper() override { create_text_paper(); }
     QList<QRect> other_paper_rectangles(double created) const override;
 

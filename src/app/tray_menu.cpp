@@ -15,6 +15,8 @@ QIcon standard_icon(QStyle::StandardPixmap pixmap) {
 TrayMenu::TrayMenu(QWidget* parent) : QObject(parent) {
     PopupMenu1 = new QMenu(parent);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    // Its title when it sits in a paper's menu, on desktops without a tray.
+    PopupMenu1->setTitle(QStringLiteral("Quillomatic"));
     const QIcon settings_icon = standard_icon(QStyle::SP_FileDialogDetailedView);
 
     new_paper = PopupMenu1->addAction(standard_icon(QStyle::SP_FileIcon), QStringLiteral("New"));

@@ -6,6 +6,7 @@
 
 class Clock;
 class HueTarget;
+class QMenu;
 class QFont;
 class QWidget;
 struct Settings;
@@ -35,6 +36,9 @@ public:
     // Shows the hue picker on the paper, which it recolours while the user
     // picks. Returns whether the user chose OK.
     virtual bool pick_custom_color(HueTarget& paper) = 0;
+    // The program's menu, for desktops without a notification area to show
+    // it: each paper's menu carries it. Null when the tray icon shows it.
+    virtual QMenu* program_menu() const = 0;
     // The paper menu's "New paper".
     virtual void new_paper() = 0;
     // The rectangles of the visible text papers other than the one created at

@@ -135,6 +135,11 @@ void Tfrmpaper::create_menu() {
     new_paper->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     PopupMenu1->addSeparator();
     placeholder(QStringLiteral("Remove this"));
+    // Without a notification area the program's menu is reachable from here.
+    if (QMenu* program_menu = host_.program_menu()) {
+        PopupMenu1->addSeparator();
+        PopupMenu1->addMenu(program_menu);
+    }
     for (QAction* checkable :
          {lock_action_, stay_on_top_action_, title_action_, scroll_bar_action_})
         checkable->setCheckable(true);

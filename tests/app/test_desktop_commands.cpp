@@ -4,6 +4,7 @@
 #include "tray_menu.h"
 
 #include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void lower_all_takes_papers_off_the_top();
     void roll_and_unroll_all_leave_hidden_papers();
     void chosen_paper_is_unrolled_and_back_in_place();
+    void without_a_tray_papers_carry_the_program_menu();
 
 private:
     Tfrmpaper* paper(const QString& text, QSize size = {150, 100});
@@ -130,6 +132,18 @@ void TestDesktopCommands::chosen_paper_is_unrolled_and_back_in_place() {
     show_paper(chosen);
     QVERIFY(!chosen->rolled());
     QCOMPARE(chosen->pos(), QPoint(200, 300));
+}
+
+// The offscreen platform has no notification area, as some desktops have none.
+void TestDesktopCommands::without_a_tray_papers_carry_the_program_menu() {
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    Tfrmpaper* one = paper("one");
+    const QList<QAction*> actions = one->PopupMenu1->actions();
+    QMenu* program_menu = actions.last()->menu();
+    QVERIFY(program_menu);
+    QCOMPARE(program_menu->title(), QString("Quillomatic"));
+    QCOMPARE(program_menu->actions().first()->text(), QString("New"));
+    QCOMPARE(program_menu->actions().last()->text(), QString("Close"));
 }
 
 QTEST_MAIN(TestDesktopCommands)

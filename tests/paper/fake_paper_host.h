@@ -36,6 +36,7 @@ public:
     void text_paper_activated(const QString& id) override { activated.append(id); }
     void paper_closed_by_system() override { ++closed_by_system; }
     void new_paper() override { ++new_paper_requests; }
+    QMenu* program_menu() const override { return nullptr; }
     // Stands in for the user moving the hue picker's slider, then ending it.
     std::function<bool(HueTarget&)> hue_picker = [](HueTarget&) { return false; };
     bool pick_custom_color(HueTarget& paper) override { return hue_picker(paper); }
