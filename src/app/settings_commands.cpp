@@ -1,6 +1,9 @@
 #include "settings_commands.h"
 
+#include "autostart.h"
 #include "exp_pages.h"
+#include "global_hotkey.h"
+#include "message_box.h"
 #include "settings.h"
 #include "tfrmexp.h"
 
@@ -25,4 +28,35 @@ bool edit_global_settings(QWidget* owner, Settings& settings) {
         return false;
     read_global_page(dialog.global_page(), settings);
     return true;
+}
+
+void set_hotkey(QWidget* owner, Settings& settings, GlobalHotkey& hotkey) {
+    Tfrmexp dialog(Tfrmexp::hotkey, owner);
+    dialog.fill_hotkey_page(hotkey_page_values(settings));
+    if (settings.hotkey != 0)
+        hotkey.unregister_hotkey();
+    if (dialog.exec() != Tfrmexp::ok) {
+        if (settings.hotkey != 0)
+            hotkey.register_hotkey(settings.hotkey, settings.hotkey_shift);
+        return;
+    }
+    read_hotkey_page(dialog.hotkey_page(), settings);
+    // The chosen values stay set either way, so the next start tries again.
+    if (settings.hotkey != 0 && !hotkey.register_hotkey(settings.hotkey, settings.hotkey_shift))
+        MessageBoxes::show(owner, QMessageBox::Warning, QStringLiteral("Error"),
+                           QStringLiteral("Error : Failed to register hotkey"));
+}
+
+void toggle_autostart() {
+    const auto ask = [](const QString& question) {
+        return MessageBoxes::show(nullptr, QMessageBox::Question, QStringLiteral("Quillomatic"),
+                                  question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    if (autostart_exists()) {
+        if (ask(QStringLiteral("Are you sure you want to DISABLE auto-running at Startup?")))
+            remove_autostart();
+    } else if (ask(QStringLiteral("Are you sure you want to make a shortcut into the Startup "
+                                  "folder?"))) {
+        create_autostart();
+    }
 }

@@ -5,6 +5,7 @@
 #include "desktop_commands.h"
 #include "desktop_rules.h"
 #include "foreground.h"
+#include "global_hotkey.h"
 #include "locale_code.h"
 #include "message_box.h"
 #include "paper_file.h"
@@ -56,6 +57,11 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
 
     settings_ = read_settings(ini_);
     hue_picker_ = new Tfrmcol(this);
+    hotkey_ = GlobalHotkey::create();
+    connect(hotkey_.get(), &GlobalHotkey::activated, this, &Tfrmmain::hotkey_pressed);
+    // A combination another program holds is no reason to complain at start.
+    if (settings_.hotkey != 0)
+        hotkey_->register_hotkey(settings_.hotkey, settings_.hotkey_shift);
     stored_picture_entries_ = stored_picture_entries(ini_.snapshot());
 
     qApp->installEventFilter(this);
@@ -96,6 +102,9 @@ void Tfrmmain::wire_tray_menu() {
     for (QAction* global : {menu.global_setting, menu.online_setting})
         connect(global, &QAction::triggered, this,
                 [this] { edit_global_settings(this, settings_); });
+    connect(menu.set_hotkey, &QAction::triggered, this,
+            [this] { set_hotkey(this, settings_, *hotkey_); });
+    connect(menu.startup, &QAction::triggered, this, &toggle_autostart);
     connect(menu.lower_all, &QAction::triggered, this, [this] { lower_all_papers(paper_list); });
     connect(menu.arrange_left, &QAction::triggered, this, [this] { arrange(ArrangeSide::left); });
     connect(menu.arrange_right, &QAction::triggered, this, [this] { arrange(ArrangeSide::right); });
@@ -129,6 +138,13 @@ QList<PaperMenuEntry> Tfrmmain::paper_menu_entries() const {
 void Tfrmmain::paperspopup(int position) {
     if (position >= 0 && position < paper_list.size() && paper_list[position]->isVisible())
         show_paper(paper_list[position]);
+}
+
+void Tfrmmain::hotkey_pressed() {
+    if (settings_.hotkey_action == 0)
+        bring_all_to_front(activation_order_);
+    else if (settings_.hotkey_action == 1)
+        create_text_paper();
 }
 
 void Tfrmmain::arrange(ArrangeSide side) {

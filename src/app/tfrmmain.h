@@ -10,8 +10,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QMenu;
 class QSystemTrayIcon;
+class GlobalHotkey;
 class Tfrmcol;
 class Tfrmpaper;
 
@@ -72,6 +75,7 @@ private:
     // Brings the paper at that position of the paper list into view.
     void paperspopup(int position);
     void arrange(ArrangeSide side);
+    void hotkey_pressed();
     QWidget* paper_owner();
     // Ids of the papers of this run and of every paper file, trashed ones too.
     QSet<QString> taken_paper_ids() const;
@@ -89,6 +93,7 @@ private:
     bool closing_ = false;
     QSystemTrayIcon* TrayIcon1 = nullptr;
     TrayMenu* tray_menu_ = nullptr;
+    std::unique_ptr<GlobalHotkey> hotkey_;
     // One hue picker for the whole run; it keeps its position between uses.
     Tfrmcol* hue_picker_ = nullptr;
     // All program windows, most recently activated first.
