@@ -270,6 +270,9 @@ bool Tfrmmain::close_query() {
 }
 
 void Tfrmmain::close_program() {
+    // The close query saved everything: end the event loop without closing
+    // each window first, which takes time growing with the square of their
+    // number.
     if (close_query())
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }
