@@ -233,12 +233,10 @@ bool Tfrmmain::eventFilter(QObject* watched, QEvent* event) {
     auto* window = qobject_cast<QWidget*>(watched);
     const bool program_window = window && window->isWindow() && window->windowType() != Qt::Popup &&
                                 window->windowType() != Qt::ToolTip;
-    if (program_window &&
-        (event->type() == QEvent::WindowActivate ||
-         (event->type() == QEvent::Show && !activation_order_.contains(window)))) {
-        activation_order_.removeAll(window);
-        activation_order_.prepend(window);
-    }
+    if (program_window && event->type() == QEvent::WindowActivate)
+        activation_order_.bring_to_front(window);
+    else if (program_window && event->type() == QEvent::Show)
+        activation_order_.add(window);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -288,6 +286,9 @@ bool Tfrmmain::close_query() {
 }
 
 void Tfrmmain::close_program() {
+    // The close query saved everything: end the event loop without closing
+    // each window first, which takes time growing with the square of their
+    // number.
     if (close_query())
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }

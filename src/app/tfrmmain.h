@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activation_order.h"
 #include "date_time.h"
 #include "paper_host.h"
 #include "profile_file.h"
@@ -80,5 +81,5 @@ private:
     QSystemTrayIcon* TrayIcon1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     // All program windows, most recently activated first.
-    QList<QPointer<QWidget>> activation_order_;
+    ActivationOrder activation_order_;
 };
