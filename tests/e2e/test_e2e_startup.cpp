@@ -58,7 +58,8 @@ QStringList write_papers(const QString& folder) {
         QTextDocument body;
         QTextCursor(&body).insertText(text_of_paper(n));
         const QString id = paper_id_of_day_count(record.created);
-        if (!save_paper_file(id, paper_file_bytes(record, body, {}), folder + "/data", folder))
+        if (!save_paper_file(id, paper_file_bytes(record, body, {}), folder + "/data", folder)
+                 .isEmpty())
             return {};
         ids.append(id);
     }
