@@ -1,4 +1,6 @@
 #include "date_time.h"
+#include "display.h"
+#include "message_box.h"
 #include "program_folder.h"
 #include "single_instance.h"
 #include "termination_signals.h"
@@ -39,6 +41,58 @@ void prefer_x11() {
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+void print_error(const QString& text) {
+    std::fprintf(stderr, "quillomatic: %s\n", text.toLocal8Bit().constData());
+}
+
+// A later start only hands its arguments over: a core application is enough,
+// needs no display and starts much faster than the widget one.
+int forward_to_instance(SingleInstance& instance, int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QString error = instance.forward(QCoreApplication::arguments().mid(1));
+    if (error.isEmpty())
+        return 0;
+    print_error(error);
+    return 1;
+}
+
+int report_unwritable_folder(const QString& error, int argc, char* argv[]) {
+    print_error(error);
+    prefer_x11();
+    if (display_available()) {
+        QApplication app(argc, argv);
+        MessageBoxes::show(nullptr, QMessageBox::Critical, QStringLiteral("Quillomatic"),
+                           QStringLiteral("Quillomatic %1.").arg(error));
+    }
+    return 1;
+}
+
+int run_instance(SingleInstance& instance, int argc, char* argv[]) {
+    // Caught from here on, so a request during start-up is not lost; it is
+    // acted on once every paper is loaded.
+    TerminationSignals signals;
+    prefer_x11();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillomatic"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    instance.listen();
+
+    const Clock clock;
+    Tfrmmain main_controller(clock);
+    QObject::connect(&instance, &SingleInstance::command_line_received, &main_controller,
+                     &Tfrmmain::run_command_line);
+    QObject::connect(&signals, &TerminationSignals::termination_requested, &main_controller,
+                     &Tfrmmain::close_program);
+    // Loading lets pending events run (a stay-on-top paper, for one), so
+    // forwarded command lines and termination requests wait until it is done:
+    // they would act on half the papers, and a quit before the event loop
+    // runs is lost.
+    main_controller.load_all_papers(QApplication::arguments().mid(1));
+    instance.serve();
+    signals.deliver();
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -54,26 +108,14 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    prefer_x11();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quillomatic"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    const QStringList arguments = QApplication::arguments().mid(1);
-
     SingleInstance instance(program_folder());
-    if (!instance.become_instance()) {
-        instance.forward(arguments);
-        return 0;
+    switch (instance.claim()) {
+    case SingleInstance::Claim::instance:
+        return run_instance(instance, argc, argv);
+    case SingleInstance::Claim::running_elsewhere:
+        return forward_to_instance(instance, argc, argv);
+    case SingleInstance::Claim::folder_unwritable:
+        break;
     }
-
-    const Clock clock;
-    Tfrmmain main_controller(clock);
-    QObject::connect(&instance, &SingleInstance::command_line_received, &main_controller,
-                     &Tfrmmain::run_command_line);
-    TerminationSignals signals;
-    QObject::connect(&signals, &TerminationSignals::termination_requested, &main_controller,
-                     &Tfrmmain::close_program);
-
-    main_controller.load_all_papers(arguments);
-    return QApplication::exec();
+    return report_unwritable_folder(instance.error(), argc, argv);
 }

@@ -86,7 +86,7 @@ void Tfrmmain::create_tray_icon() {
         if (reason == QSystemTrayIcon::DoubleClick)
             create_text_paper();
         else if (reason == QSystemTrayIcon::Trigger && settings_.useMultiActive)
-            bring_all_to_front(activation_order_);
+            bring_all_to_front({activation_order_.begin(), activation_order_.end()});
     });
 }
 
@@ -142,7 +142,7 @@ void Tfrmmain::paperspopup(int position) {
 
 void Tfrmmain::hotkey_pressed() {
     if (settings_.hotkey_action == 0)
-        bring_all_to_front(activation_order_);
+        bring_all_to_front({activation_order_.begin(), activation_order_.end()});
     else if (settings_.hotkey_action == 1)
         create_text_paper();
 }
@@ -309,12 +309,10 @@ bool Tfrmmain::eventFilter(QObject* watched, QEvent* event) {
     auto* window = qobject_cast<QWidget*>(watched);
     const bool program_window = window && window->isWindow() && window->windowType() != Qt::Popup &&
                                 window->windowType() != Qt::ToolTip;
-    if (program_window &&
-        (event->type() == QEvent::WindowActivate ||
-         (event->type() == QEvent::Show && !activation_order_.contains(window)))) {
-        activation_order_.removeAll(window);
-        activation_order_.prepend(window);
-    }
+    if (program_window && event->type() == QEvent::WindowActivate)
+        activation_order_.bring_to_front(window);
+    else if (program_window && event->type() == QEvent::Show)
+        activation_order_.add(window);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -373,6 +371,9 @@ bool Tfrmmain::close_query() {
 }
 
 void Tfrmmain::close_program() {
+    // The close query saved everything: end the event loop without closing
+    // each window first, which takes time growing with the square of their
+    // number.
     if (close_query())
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "activation_order.h"
 #include "arrange_rules.h"
 #include "date_time.h"
 #include "paper_host.h"
@@ -97,5 +98,5 @@ private:
     // One hue picker for the whole run; it keeps its position between uses.
     Tfrmcol* hue_picker_ = nullptr;
     // All program windows, most recently activated first.
-    QList<QPointer<QWidget>> activation_order_;
+    ActivationOrder activation_order_;
 };

@@ -1,8 +1,8 @@
 #include "single_instance.h"
 
 #include "comma_text.h"
+#include "instance_socket.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
@@ -34,29 +34,50 @@ SingleInstance::~SingleInstance() {
         server_->close();
 }
 
-QString SingleInstance::server_name(const QString& folder) {
-    const QByteArray key = (qgetenv("USER") + '\n' + QDir(folder).absolutePath().toUtf8());
-    return QStringLiteral("quillomatic-") +
-           QString::fromLatin1(
-               QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
+SingleInstance::Claim SingleInstance::claim() {
+    const QString shown_folder = QDir::toNativeSeparators(folder_);
+    if (!QDir().mkpath(folder_)) {
+        error_ = QStringLiteral("cannot create the program folder %1").arg(shown_folder);
+        return Claim::folder_unwritable;
+    }
+    if (lock_.tryLock(0))
+        return Claim::instance;
+    // Only a lock held by a live process means another instance; any other
+    // failure means the lock file cannot be written here at all.
+    if (lock_.error() == QLockFile::LockFailedError)
+        return Claim::running_elsewhere;
+    error_ = QStringLiteral("cannot write to the program folder %1").arg(shown_folder);
+    return Claim::folder_unwritable;
 }
 
-bool SingleInstance::become_instance() {
-    QDir().mkpath(folder_);
-    if (!lock_.tryLock(0))
-        return false;
-    const QString name = server_name(folder_);
-    QLocalServer::removeServer(name); // left behind by an instance that was killed
+void SingleInstance::listen() {
+    const InstanceSocketPath socket = instance_socket_path(folder_);
+    if (socket.path.isEmpty()) {
+        qWarning("Later starts cannot reach this one: %s", qPrintable(socket.error));
+        return;
+    }
+    QLocalServer::removeServer(socket.path); // left behind by an instance that was killed
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(name))
+    if (!server_->listen(socket.path))
         qWarning("Later starts cannot reach this one: %s", qPrintable(server_->errorString()));
+}
+
+void SingleInstance::serve() {
+    if (!server_)
+        return;
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept_connections);
-    return true;
+    accept_connections();
 }
 
 void SingleInstance::accept_connections() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        if (!peer_is_this_user(socket->socketDescriptor())) {
+            qWarning("Refused a command line from another user");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read_request(socket); });
         if (socket->bytesAvailable() > 0)
@@ -78,32 +99,41 @@ void SingleInstance::read_request(QLocalSocket* socket) {
     socket->flush();
 }
 
-bool SingleInstance::forward(const QStringList& arguments, int connect_wait_ms) {
+QString SingleInstance::forward(const QStringList& arguments, int connect_wait_ms) {
     if (arguments.isEmpty())
-        return true;
-    const QString name = server_name(folder_);
+        return {};
+    const InstanceSocketPath path = instance_socket_path(folder_);
+    if (path.path.isEmpty())
+        return path.error;
     QLocalSocket socket;
     const QDeadlineTimer connect_deadline(connect_wait_ms);
+    // The instance listens a moment after it took the lock.
     for (;;) {
-        socket.connectToServer(name);
+        socket.connectToServer(path.path);
         if (socket.waitForConnected(1000))
             break;
         if (connect_deadline.hasExpired())
-            return false;
-        QThread::msleep(100);
+            return QStringLiteral("the running Quillomatic does not answer at %1: %2")
+                .arg(path.path, socket.errorString());
+        QThread::msleep(50);
     }
+    if (!peer_is_this_user(socket.socketDescriptor()))
+        return QStringLiteral("%1 is served by another user; the command line was not sent")
+            .arg(path.path);
 
     const QByteArray request = write_comma_text(arguments).toUtf8() + '\0';
     socket.write(request);
     if (!socket.waitForBytesWritten(5000))
-        return false;
+        return QStringLiteral("cannot send the command line: %1").arg(socket.errorString());
 
     const QDeadlineTimer reply_deadline(reply_wait_ms);
     while (socket.bytesAvailable() == 0) {
         if (socket.state() != QLocalSocket::ConnectedState || reply_deadline.hasExpired())
-            return false;
+            return QStringLiteral("the running Quillomatic did not confirm the command line");
         socket.waitForReadyRead(
             static_cast<int>(qMin<qint64>(reply_deadline.remainingTime(), 1000)));
     }
-    return socket.read(1) == QByteArray(1, reply_done);
+    if (socket.read(1) != QByteArray(1, reply_done))
+        return QStringLiteral("the running Quillomatic gave an unknown answer");
+    return {};
 }

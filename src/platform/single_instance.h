@@ -8,25 +8,38 @@ class QLocalServer;
 class QLocalSocket;
 
 // One running instance per user and program folder. The first start takes a
-// lock file in the program folder and listens on a local socket named after
-// the user and the folder; a later start hands its arguments to it as one
-// comma text and waits until the running instance has acted on them.
+// lock file in the program folder and listens on a local socket of this user;
+// a later start hands its arguments to it as one comma text and waits until
+// the running instance has acted on them.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
+    enum class Claim {
+        instance,          // this start holds the lock now
+        running_elsewhere, // another start holds it
+        folder_unwritable, // no lock can be taken at all: see error()
+    };
+
     explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // Takes the lock and starts listening. False when another instance holds
-    // the lock.
-    bool become_instance();
+    // Tries to take the lock. Needs no application object, so a later start
+    // can decide before (and without) connecting to a display.
+    Claim claim();
+    // Why the last claim found the folder unwritable.
+    QString error() const { return error_; }
+
+    // The instance starts listening (needs the application object). Command
+    // lines that arrive wait until serve().
+    void listen();
+    // From now on command lines are acted on, those that waited first.
+    void serve();
 
     // Hands the arguments to the running instance and waits for it to finish
     // with them. A start that finds the instance still starting keeps trying
-    // for connect_wait_ms. Without arguments nothing is sent.
-    bool forward(const QStringList& arguments, int connect_wait_ms = 10'000);
-
-    static QString server_name(const QString& folder);
+    // to connect for connect_wait_ms. Without arguments nothing is sent.
+    // Returns why the arguments could not be handed over, or an empty text.
+    QString forward(const QStringList& arguments, int connect_wait_ms = 10'000);
 
 Q_SIGNALS:
     // Emitted with the forwarded comma text; the sender waits until every
@@ -39,5 +52,6 @@ private:
 
     QString folder_;
     QLockFile lock_;
+    QString error_;
     QLocalServer* server_ = nullptr;
 };

@@ -22,14 +22,26 @@ qint64 lock_holder(const QString& folder) {
 } // namespace
 
 std::unique_ptr<QProcess> ProgramRunner::launch(const QStringList& arguments) {
+    return launch(Start{arguments, {}, {}});
+}
+
+std::unique_ptr<QProcess> ProgramRunner::launch(const Start& start) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUILLOMATIC_HOME", dir_.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QT_LOGGING_RULES", "quillomatic.*.info=true");
+    for (const auto& [name, value] : start.environment) {
+        if (value.isNull())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::MergedChannels);
-    process->start(QUILLOMATIC_BINARY, arguments);
+    if (start.in_child)
+        process->setChildProcessModifier(start.in_child);
+    process->start(QUILLOMATIC_BINARY, start.arguments);
     process->waitForStarted();
     return process;
 }
@@ -51,13 +63,18 @@ bool ProgramRunner::start_instance(const QStringList& arguments) {
 }
 
 int ProgramRunner::run_later_start(const QStringList& arguments, int timeout_ms) {
-    auto process = launch(arguments);
+    return run(Start{arguments, {}, {}}, timeout_ms).exit_code;
+}
+
+ProgramRunner::Finished ProgramRunner::run(const Start& start, int timeout_ms) {
+    auto process = launch(start);
     if (!process->waitForFinished(timeout_ms)) {
         process->kill();
         process->waitForFinished();
-        return -1;
+        return {-1, QString::fromUtf8(process->readAll())};
     }
-    return process->exitCode();
+    const int code = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+    return {code, QString::fromUtf8(process->readAll())};
 }
 
 int ProgramRunner::terminate_instance(int timeout_ms) {

@@ -3,12 +3,26 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // Starts the real program with its own program folder under the offscreen
 // platform, as a user's shell would.
 class ProgramRunner {
 public:
+    // How one start differs from a user's plain start.
+    struct Start {
+        QStringList arguments;
+        // Variables to set; a null value removes the variable.
+        QList<QPair<QString, QString>> environment;
+        // Runs in the new process before the program does.
+        std::function<void()> in_child;
+    };
+    struct Finished {
+        int exit_code; // -1: it crashed or hung
+        QString output;
+    };
+
     ProgramRunner();
 
     QString folder() const { return dir_.path(); }
@@ -18,8 +32,11 @@ public:
     bool start_instance(const QStringList& arguments = {});
     // A later start: runs to its end and returns its exit code (-1: hung).
     int run_later_start(const QStringList& arguments, int timeout_ms = 30'000);
+    // A start that runs to its end, with what it printed.
+    Finished run(const Start& start, int timeout_ms = 30'000);
     // Starts a process without waiting for anything.
     std::unique_ptr<QProcess> launch(const QStringList& arguments);
+    std::unique_ptr<QProcess> launch(const Start& start);
 
     // SIGTERM to the instance; returns its exit code once it ended (-1: hung).
     int terminate_instance(int timeout_ms = 30'000);

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void later_start_creates_paper_before_returning();
     void restart_shows_saved_paper_unchanged();
     void two_starts_at_once_leave_one_instance();
+    void extreme_settings_are_bounded_data();
+    void extreme_settings_are_bounded();
 };
 
 namespace {
@@ -149,6 +151,37 @@ void TestE2eSpine::two_starts_at_once_leave_one_instance() {
         texts.append(text_of(runner, id));
     texts.sort();
     QCOMPARE(texts, (QStringList{"one", "two"}));
+}
+
+// Numbers at the ends of int in the settings file: the sanitizer build aborts
+// on any overflow they cause, and a new paper still lands somewhere sane.
+void TestE2eSpine::extreme_settings_are_bounded_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::newRow("largest position") << QByteArray(
+        "[globalsetting]\nself.ini_posnewx=2147483647\nself.ini_posnewy=2147483647\n");
+    QTest::newRow("smallest width") << QByteArray("[setting]\ndefault_paperwidth=-2147483648\n");
+    QTest::newRow("largest bar height and height")
+        << QByteArray("[setting]\npaper_bar_height=2147483647\ndefault_paperheight=2147483647\n");
+}
+
+void TestE2eSpine::extreme_settings_are_bounded() {
+    QFETCH(QByteArray, settings);
+    ProgramRunner runner;
+    QFile ini(runner.folder() + "/ini.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write(settings);
+    ini.close();
+    QVERIFY(runner.start_instance());
+    QCOMPARE(runner.run_later_start({"/n", "bounded"}), 0);
+    QCOMPARE(runner.terminate_instance(), 0);
+    const QStringList files = paper_files(runner);
+    QCOMPARE(files.size(), 1);
+    const auto paper = read_paper_file(runner.data_folder() + "/" + files[0]);
+    QVERIFY(paper);
+    const PaperRecord& r = paper->record;
+    QVERIFY2(qAbs(r.left) <= 32767 && qAbs(r.top) <= 32767, qPrintable(build_header_line(r)));
+    QVERIFY2(r.width >= 1 && r.width <= 16384 && r.height >= 1 && r.height <= 16384,
+             qPrintable(build_header_line(r)));
 }
 
 QTEST_MAIN(TestE2eSpine)
