@@ -12,9 +12,7 @@
 
 QByteArray paper_file_bytes(const PaperRecord& record, const QTextDocument& body,
                             const QTextCharFormat& header_format) {
-    std::unique_ptr<QTextDocument> document(body.clone());
-    rtf::insert_header_line(*document, build_header_line(record), header_format);
-    return rtf::write(*document);
+    return rtf::write_with_header_line(body, build_header_line(record), header_format);
 }
 
 namespace {

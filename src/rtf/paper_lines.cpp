@@ -37,16 +37,6 @@ QString take_header_line(QTextDocument& document) {
     return header;
 }
 
-void insert_header_line(QTextDocument& document, const QString& header,
-                        const QTextCharFormat& format) {
-    const QTextBlock first = document.begin();
-    QTextCursor cursor(&document);
-    cursor.insertBlock(first.blockFormat(), first.charFormat());
-    cursor.setPosition(0);
-    cursor.setBlockCharFormat(format);
-    cursor.insertText(header, format);
-}
-
 QString plain_text(const QTextDocument& document) {
     QString text;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {

@@ -25,9 +25,10 @@ QByteArray write(const QTextDocument& document);
 // The removal is no undo step; the document's undo history is emptied.
 QString take_header_line(QTextDocument& document);
 
-// Inserts the header as a new first paragraph in the given character format.
-void insert_header_line(QTextDocument& document, const QString& header,
-                        const QTextCharFormat& format);
+// Writes the document with the header as a first paragraph above its text,
+// in the given character format. The document itself is left as it is.
+QByteArray write_with_header_line(const QTextDocument& document, const QString& header,
+                                  const QTextCharFormat& format);
 
 // The document's text with paragraphs and line breaks as LF, every other
 // character as stored (a non-breaking space stays one).

@@ -24,11 +24,17 @@ struct RunFormat {
     int background = 0;
 };
 
+// A paragraph written above the document's own, as a paper file's header.
+struct FirstLine {
+    QString text;
+    QTextCharFormat format;
+};
+
 // Writes one document: first gathers its fonts and colours for the tables of
 // the header, then writes the paragraphs, each change of format once.
 class Writer {
 public:
-    explicit Writer(const QTextDocument& document);
+    Writer(const QTextDocument& document, const FirstLine* first_line);
     QByteArray write();
 
 private:
@@ -50,6 +56,7 @@ private:
     int color_number(const QBrush& brush);
 
     const QTextDocument& document_;
+    const FirstLine* first_line_;
     const QString default_family_;
     const double default_point_size_;
     QByteArray out_;
@@ -66,14 +73,21 @@ double default_point_size(const QTextDocument& document) {
     return size > 0 ? size : fallback_point_size;
 }
 
-Writer::Writer(const QTextDocument& document)
-    : document_(document), default_family_(document.defaultFont().family()),
+Writer::Writer(const QTextDocument& document, const FirstLine* first_line)
+    : document_(document), first_line_(first_line),
+      default_family_(document.defaultFont().family()),
       default_point_size_(default_point_size(document)) {}
 
 QByteArray Writer::write() {
     collect_tables();
     out_.reserve(document_.characterCount() * 2 + 256);
     write_header();
+    if (first_line_) {
+        write_format(run_format(first_line_->format));
+        write_text(first_line_->text);
+        write_word("par");
+        write_raw("\r\n");
+    }
     for (QTextBlock block = document_.begin(); block.isValid(); block = block.next())
         write_block(block);
     write_raw("}\r\n");
@@ -85,6 +99,8 @@ QByteArray Writer::write() {
 void Writer::collect_tables() {
     font_numbers_.insert(default_family_, 0);
     fonts_.append(default_family_);
+    if (first_line_)
+        run_format(first_line_->format);
     for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it)
             run_format(it.fragment().charFormat());
@@ -297,7 +313,13 @@ int Writer::color_number(const QBrush& brush) {
 } // namespace
 
 QByteArray write(const QTextDocument& document) {
-    return Writer(document).write();
+    return Writer(document, nullptr).write();
+}
+
+QByteArray write_with_header_line(const QTextDocument& document, const QString& header,
+                                  const QTextCharFormat& format) {
+    const FirstLine first_line{header, format};
+    return Writer(document, &first_line).write();
 }
 
 } // namespace rtf

@@ -33,7 +33,7 @@ class TestRtfPaperLines : public QObject {
 private Q_SLOTS:
     void header_survives_a_paper_file_data();
     void header_survives_a_paper_file();
-    void insert_puts_the_header_first_in_its_format();
+    void header_is_written_first_in_its_format();
     void take_from_a_single_paragraph_leaves_an_empty_document();
     void take_leaves_an_empty_second_paragraph();
 };
@@ -59,10 +59,7 @@ void TestRtfPaperLines::header_survives_a_paper_file() {
     QTextDocument paper;
     build_document(paper, paper_text());
 
-    QTextDocument to_write;
-    build_document(to_write, paper_text());
-    rtf::insert_header_line(to_write, header, header_format());
-    const QByteArray file = rtf::write(to_write);
+    const QByteArray file = rtf::write_with_header_line(paper, header, header_format());
 
     QTextDocument scratch;
     QCOMPARE(rtf::read(file, scratch), rtf::ReadStatus::ok);
@@ -72,16 +69,22 @@ void TestRtfPaperLines::header_survives_a_paper_file() {
     QVERIFY(!scratch.isUndoAvailable());
 }
 
-void TestRtfPaperLines::insert_puts_the_header_first_in_its_format() {
+void TestRtfPaperLines::header_is_written_first_in_its_format() {
+    QTextDocument paper;
+    build_document(paper, paper_text());
+    const QString text_before = paper.toPlainText();
+    const QByteArray file =
+        rtf::write_with_header_line(paper, QStringLiteral("h,1"), header_format());
+    QCOMPARE(paper.toPlainText(), text_before);
+
     QTextDocument document;
-    build_document(document, paper_text());
-    rtf::insert_header_line(document, QStringLiteral("h,1"), header_format());
+    QCOMPARE(rtf::read(file, document), rtf::ReadStatus::ok);
 
     QCOMPARE(document.blockCount(), 4);
     QCOMPARE(document.begin().text(), QStringLiteral("h,1"));
     QCOMPARE(describe_first(document, u'h'), QStringLiteral("family=MS UI Gothic pt=9"));
     QCOMPARE(document.begin().next().text(), QStringLiteral("first line"));
-    QCOMPARE(describe_first(document, u'f'), QStringLiteral("b"));
+    QCOMPARE(describe_first(document, u'f'), QStringLiteral("b family=Arial pt=10"));
 }
 
 void TestRtfPaperLines::take_from_a_single_paragraph_leaves_an_empty_document() {
