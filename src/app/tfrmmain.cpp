@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -207,8 +208,23 @@ void Tfrmmain::show_first_run_notice() {
             ? QStringLiteral("Quillomaticが起動しました。アイコンを常時表示させるためには通知領域を"
                              "カスタマイズしてください。")
             : QStringLiteral("Please customize the Notification Area to Display Quillomatic Icon");
-    show_balloon(1, QStringLiteral("Quillomatic"), text);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        show_balloon(1, QStringLiteral("Quillomatic"), text);
+    else
+        show_no_tray_notice();
     ini_.write_string(setting, QStringLiteral("isFirstrun"), QStringLiteral("1"));
+}
+
+void Tfrmmain::show_no_tray_notice() {
+    // Not modal: the start goes on, and the box goes when it is read.
+    auto* box = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("Quillomatic"),
+        QStringLiteral("This desktop has no notification area, so the menu of Quillomatic is in "
+                       "the menu of every paper: right-click a paper and open \"Quillomatic\". "
+                       "To make a paper, start Quillomatic with /n."),
+        QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 void Tfrmmain::show_balloon(int kind, const QString& title, const QString& text) {
@@ -307,8 +323,10 @@ void Tfrmmain::paper_closed_by_system() {
 
 bool Tfrmmain::eventFilter(QObject* watched, QEvent* event) {
     auto* window = qobject_cast<QWidget*>(watched);
+    // A passing message box is no window whose place is worth keeping.
     const bool program_window = window && window->isWindow() && window->windowType() != Qt::Popup &&
-                                window->windowType() != Qt::ToolTip;
+                                window->windowType() != Qt::ToolTip &&
+                                !qobject_cast<QMessageBox*>(window);
     if (program_window && event->type() == QEvent::WindowActivate)
         activation_order_.bring_to_front(window);
     else if (program_window && event->type() == QEvent::Show)

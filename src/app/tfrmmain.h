@@ -81,6 +81,7 @@ private:
     // Ids of the papers of this run and of every paper file, trashed ones too.
     QSet<QString> taken_paper_ids() const;
     void show_first_run_notice();
+    void show_no_tray_notice();
     void load_text_papers();
     void restore_stacking(const QStringList& zorder2);
     QStringList window_captions() const;

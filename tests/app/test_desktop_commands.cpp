@@ -3,7 +3,10 @@
 #include "tfrmpaper.h"
 #include "tray_menu.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +27,7 @@ private Q_SLOTS:
     void roll_and_unroll_all_leave_hidden_papers();
     void chosen_paper_is_unrolled_and_back_in_place();
     void without_a_tray_papers_carry_the_program_menu();
+    void without_a_tray_the_first_start_says_where_the_menu_is();
 
 private:
     Tfrmpaper* paper(const QString& text, QSize size = {150, 100});
@@ -144,6 +148,34 @@ void TestDesktopCommands::without_a_tray_papers_carry_the_program_menu() {
     QCOMPARE(program_menu->title(), QString("Quillomatic"));
     QCOMPARE(program_menu->actions().first()->text(), QString("New"));
     QCOMPARE(program_menu->actions().last()->text(), QString("Close"));
+}
+
+void TestDesktopCommands::without_a_tray_the_first_start_says_where_the_menu_is() {
+    auto notices = [] {
+        QStringList texts;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                texts.append(box->text());
+        }
+        return texts;
+    };
+    main_controller->load_all_papers({});
+    const QStringList first = notices();
+    QCOMPARE(first.size(), 1);
+    QVERIFY2(first[0].contains("the menu of every paper"), qPrintable(first[0]));
+    // The notice is no program window: the stacking list leaves it out.
+    QVERIFY(main_controller->close_query());
+    QFile ini(home->filePath("ini.ini"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("\nzorder2=Quillomatic\n"));
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMessageBox*>(window))
+            window->close();
+    }
+
+    main_controller = std::make_unique<Tfrmmain>(clock);
+    main_controller->load_all_papers({});
+    QCOMPARE(notices(), QStringList());
 }
 
 QTEST_MAIN(TestDesktopCommands)
