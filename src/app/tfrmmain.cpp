@@ -304,6 +304,7 @@ void Tfrmmain::run_command_line(const QString& comma_text) {
 
 void Tfrmmain::text_paper_activated(const QString& paper_id) {
     move_to_front(settings_.zorder, paper_id);
+    qCInfo(lcRegistry, "activated %s", qPrintable(paper_id));
 }
 
 QList<QRect> Tfrmmain::other_paper_rectangles(double created) const {

@@ -70,6 +70,9 @@ void TestE2eSpine::later_start_creates_paper_before_returning() {
     runner.instance().waitForReadyRead(1000);
     const QString log = runner.instance_log();
     QVERIFY2(log.contains("created ") && log.contains("command line done"), qPrintable(log));
+    // The window system reports the new paper active a moment later; on a
+    // busy machine only after the later start has returned.
+    QTRY_VERIFY_WITH_TIMEOUT(runner.instance_log().contains("activated "), 10'000);
 
     QCOMPARE(runner.terminate_instance(), 0);
     const QStringList files = paper_files(runner);
