@@ -8,6 +8,7 @@
 #include "global_hotkey.h"
 #include "locale_code.h"
 #include "message_box.h"
+#include "numbers.h"
 #include "paper_file.h"
 #include "picture_entry.h"
 #include "program_folder.h"
@@ -361,6 +362,11 @@ bool Tfrmmain::pick_custom_color(HueTarget& paper) {
 
 void Tfrmmain::show_error(const QString& text) {
     MessageBoxes::show(nullptr, QMessageBox::Critical, QStringLiteral("Quillomatic"), text);
+}
+
+void Tfrmmain::set_default_paper_size(const QSize& size) {
+    settings_.default_paperwidth = bounded(size.width(), int_key::default_paperwidth.range);
+    settings_.default_paperheight = bounded(size.height(), int_key::default_paperheight.range);
 }
 
 bool Tfrmmain::close_query() {

@@ -64,6 +64,7 @@ public:
     bool pick_custom_color(HueTarget& paper) override;
     QMenu* program_menu() const override;
     void new_paper() override { create_text_paper(); }
+    void set_default_paper_size(const QSize& size) override;
     QList<QRect> other_paper_rectangles(double created) const override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class Clock;
@@ -41,6 +42,8 @@ public:
     virtual QMenu* program_menu() const = 0;
     // The paper menu's "New paper".
     virtual void new_paper() = 0;
+    // A paper sent to the trash hands its size on to the papers made next.
+    virtual void set_default_paper_size(const QSize& size) = 0;
     // The rectangles of the visible text papers other than the one created at
     // `created`, in registry order, for snapping.
     virtual QList<QRect> other_paper_rectangles(double created) const = 0;

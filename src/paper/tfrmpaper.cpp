@@ -85,6 +85,13 @@ void Tfrmpaper::create_buttons() {
         btn_upClick();
         memo1->setFocus();
     });
+    // The expiry dialog opens on a press of any mouse button, and the close
+    // button acts on the release of any, with Shift deciding.
+    // Their right clicks are theirs too, not a call for the paper menu.
+    for (TitleButton* button : {btn_exp, btn_close3}) {
+        button->installEventFilter(this);
+        button->setContextMenuPolicy(Qt::PreventContextMenu);
+    }
     connect(btn_exp, &QAbstractButton::clicked, this, [this] {
         btn_exp->setChecked(record_.expire_date != 0);
         memo1->setFocus();
@@ -119,7 +126,7 @@ void Tfrmpaper::create_menu() {
     lock_action_ = PopupMenu1->addAction(QStringLiteral("Lock"), this, &Tfrmpaper::btn_lockClick);
     stay_on_top_action_ =
         PopupMenu1->addAction(QStringLiteral("Stay on top"), this, &Tfrmpaper::btn_upClick);
-    placeholder(QStringLiteral("Set expire date ..."));
+    PopupMenu1->addAction(QStringLiteral("Set expire date ..."), this, &Tfrmpaper::Setexire1Click);
     title_action_ = placeholder(QStringLiteral("Set Title ..."));
     scroll_bar_action_ = PopupMenu1->addAction(QStringLiteral("Show Scroll Bar"), this,
                                                &Tfrmpaper::ShowScrollBar1Click);
@@ -134,7 +141,7 @@ void Tfrmpaper::create_menu() {
         PopupMenu1->addAction(QStringLiteral("New paper"), this, [this] { host_.new_paper(); });
     new_paper->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     PopupMenu1->addSeparator();
-    placeholder(QStringLiteral("Remove this"));
+    PopupMenu1->addAction(QStringLiteral("Remove this"), this, &Tfrmpaper::c1Click);
     // Without a notification area the program's menu is reachable from here.
     if (QMenu* program_menu = host_.program_menu()) {
         PopupMenu1->addSeparator();
@@ -443,6 +450,19 @@ bool Tfrmpaper::eventFilter(QObject* watched, QEvent* event) {
     if (watched == memo1 && is_alt_space(event)) {
         show_paper_menu(mapToGlobal(QPoint(20, 2)));
         return true;
+    }
+    if (watched == btn_exp && event->type() == QEvent::MouseButtonPress) {
+        btn_expMouseDown();
+        return true;
+    }
+    if (watched == btn_exp && event->type() == QEvent::MouseButtonRelease) {
+        btn_exp->setChecked(record_.expire_date != 0);
+        memo1->setFocus();
+        return true;
+    }
+    if (watched == btn_close3 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* release = static_cast<const QMouseEvent*>(event);
+        btn_closeMouseUp(release->modifiers().testFlag(Qt::ShiftModifier));
     }
     return QWidget::eventFilter(watched, event);
 }

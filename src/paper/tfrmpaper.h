@@ -73,6 +73,22 @@ public:
     QSize minimum_paper_size() const { return minimum_size_; }
     void show_paper_menu(const QPoint& screen_pos);
 
+    // Expiry: the dialog (from btn_exp and the menu), and the action the main
+    // timer fires once the moment has passed.
+    void btn_expMouseDown();
+    void Setexire1Click() { btn_expMouseDown(); }
+    double expire_date() const { return record_.expire_date; }
+    int expire_action() const { return record_.expire_action; }
+    bool expiry_fired() const { return expiry_fired_; }
+    bool expiry_due(double now) const;
+    void expire();
+
+    // Removal: the close button (Shift held or not at the release) and the
+    // menu's "Remove this".
+    void btn_closeMouseUp(bool shift);
+    void c1Click();
+    bool deleting() const { return deleting_; }
+
     // Moves and resizes the window, snapped to the other papers while the
     // setting snap is on. Every change of the paper's position goes through
     // here: mouse drags, a new paper's place, and whatever else moves papers.
@@ -101,6 +117,8 @@ private:
     void take_document(std::unique_ptr<QTextDocument> document);
     // Keeps the text's wrap mode fitting the document's text as it changes.
     void follow_wrap_mode(QTextDocument* document);
+    // Closes the paper for good and moves its file to the desktop's trash.
+    void delete_for_good();
 
     PaperHost& host_;
     PaperRecord record_;
@@ -111,6 +129,8 @@ private:
     QSize minimum_size_;
     int label_cell_height_ = 0; // the cell height Label1's font was made for
     bool deleting_ = false;
+    // The expiry has fired since it was last set or since the start.
+    bool expiry_fired_ = false;
 
     // Mouse drags: moving by the title bar or resizing by an edge.
     bool moving_ = false;

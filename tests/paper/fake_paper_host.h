@@ -41,6 +41,10 @@ public:
     std::function<bool(HueTarget&)> hue_picker = [](HueTarget&) { return false; };
     bool pick_custom_color(HueTarget& paper) override { return hue_picker(paper); }
     void show_error(const QString& text) override { errors.append(text); }
+    void set_default_paper_size(const QSize& size) override {
+        settings_.default_paperwidth = size.width();
+        settings_.default_paperheight = size.height();
+    }
     QList<QRect> other_paper_rectangles(double created) const override {
         QList<QRect> rectangles;
         for (const Tfrmpaper* paper : papers) {
