@@ -30,8 +30,10 @@ void MainTimer::Timer1Timer() {
     if (backup_due(settings_, started_at_, now))
         back_up(now);
     if (autosave_due(settings_, autosave_ticks)) {
-        autosave();
+        // Restarted before saving: the message box of a failure lets ticks
+        // run inside this one, and they must not start the autosave again.
         autosave_ticks = 0;
+        autosave();
     }
     ++autosave_ticks;
 }
@@ -64,9 +66,10 @@ void MainTimer::autosave() {
         if (const QString error = host_.save_paper(position); !error.isEmpty())
             errors.append(error);
     }
-    if (!errors.isEmpty() && !autosave_failing_)
-        host_.show_error(failure_summary(errors));
+    const bool told = autosave_failing_;
     autosave_failing_ = !errors.isEmpty();
+    if (autosave_failing_ && !told)
+        host_.show_error(failure_summary(errors));
 }
 
 int RegistryTimerHost::paper_count() const {

@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -39,6 +40,8 @@ public:
     QList<Paper> papers;
     bool busy = false;
     QStringList calls;
+    // Runs while an error is shown, as ticks do while a message box waits.
+    std::function<void()> while_error_shown;
 
     int paper_count() const override { return int(papers.size()); }
     PaperTimerValues paper_values(int position) const override { return papers[position].values; }
@@ -58,7 +61,11 @@ public:
     void show_balloon(int kind, const QString& title, const QString& text) override {
         calls.append(QStringLiteral("balloon %1 %2: %3").arg(kind).arg(title, text));
     }
-    void show_error(const QString& text) override { calls.append("error " + text); }
+    void show_error(const QString& text) override {
+        calls.append("error " + text);
+        if (while_error_shown)
+            while_error_shown();
+    }
 
     Paper& add(bool visible) {
         papers.append(Paper{});
@@ -77,6 +84,7 @@ private Q_SLOTS:
     void autosave_ticks_data();
     void autosave_ticks();
     void autosave_failure_is_told_once();
+    void ticks_while_the_failure_is_shown_start_no_autosave();
     void daily_backup_timeline();
     void backup_without_data_folder();
     void papers_are_checked_in_order_before_backup_and_autosave();
@@ -193,6 +201,24 @@ void TestMainTimer::autosave_failure_is_told_once() {
     tick(60);
     QCOMPARE(errors().size(), 2);
     QVERIFY(errors()[1].contains("\"b\"") && !errors()[1].contains("\"a\""));
+}
+
+void TestMainTimer::ticks_while_the_failure_is_shown_start_no_autosave() {
+    settings.ini_useautosave = true;
+    settings.ini_autosave_min = 1;
+    host.add(true).save_error = "Cannot write \"a\"";
+    int nested = 0;
+    host.while_error_shown = [&] {
+        // The user reads the message for two minutes; the timer ticks on.
+        if (nested++ == 0)
+            tick(120);
+    };
+    tick(61);
+    QCOMPARE(host.calls.filter(QRegularExpression("^error")).size(), 1);
+    // The count restarted when the failed autosave began, so a minute into
+    // the message the next autosave came, and said nothing new.
+    QCOMPARE(host.calls.count("save 0"), 2);
+    QCOMPARE(timer->autosave_ticks, 61);
 }
 
 void TestMainTimer::daily_backup_timeline() {
