@@ -93,17 +93,19 @@ bool RegistryTimerHost::script_engine_busy() const {
 void RegistryTimerHost::run_repeat_script(int, qint64) {}
 
 QString RegistryTimerHost::save_paper(int position) {
-    const Tfrmpaper& paper = *main_.paper_list[position];
+    Tfrmpaper& paper = *main_.paper_list[position];
     if (unchanged(paper))
         return {};
-    const QString error = main_.paper_list[position]->save_paper();
-    if (error.isEmpty()) {
-        watch(paper.memo1->document());
-        edited_.remove(paper.memo1->document());
+    // Cleared before writing: an edit made while the file is written is
+    // saved by the next autosave.
+    QTextDocument* document = paper.memo1->document();
+    watch(document);
+    edited_.remove(document);
+    const QString error = paper.save_paper();
+    if (error.isEmpty())
         saved_[&paper] = saved_state(paper);
-    } else {
+    else
         saved_.remove(&paper);
-    }
     return error;
 }
 
