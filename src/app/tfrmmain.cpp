@@ -7,6 +7,7 @@
 #include "foreground.h"
 #include "global_hotkey.h"
 #include "locale_code.h"
+#include "main_timer.h"
 #include "message_box.h"
 #include "numbers.h"
 #include "paper_file.h"
@@ -48,7 +49,8 @@ int random_below(int bound) {
 } // namespace
 
 Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
-    : QWidget(parent), clock_(clock), ini_(program_path(QStringLiteral("ini.ini"))) {
+    : QWidget(parent), started_at(to_day_count(clock.now())), clock_(clock),
+      ini_(program_path(QStringLiteral("ini.ini"))) {
     setObjectName(QStringLiteral("Tfrmmain"));
     setWindowTitle(QStringLiteral("Quillomatic"));
     create_tray_icon();
@@ -65,6 +67,10 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
     if (settings_.hotkey != 0)
         hotkey_->register_hotkey(settings_.hotkey, settings_.hotkey_shift);
     stored_picture_entries_ = stored_picture_entries(ini_.snapshot());
+    timer_host_ = std::make_unique<RegistryTimerHost>(*this);
+    main_timer =
+        new MainTimer(*timer_host_, clock_, settings_, ::program_folder(), started_at, this);
+    main_timer->start();
 
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { close_query(); });
@@ -102,8 +108,10 @@ void Tfrmmain::wire_tray_menu() {
     connect(menu.default_font, &QAction::triggered, this,
             [this] { choose_default_font(this, settings_.default_font); });
     for (QAction* global : {menu.global_setting, menu.online_setting})
-        connect(global, &QAction::triggered, this,
-                [this] { edit_global_settings(this, settings_); });
+        connect(global, &QAction::triggered, this, [this] {
+            if (edit_global_settings(this, settings_))
+                main_timer->autosave_ticks = 0;
+        });
     connect(menu.set_hotkey, &QAction::triggered, this,
             [this] { set_hotkey(this, settings_, *hotkey_); });
     connect(menu.startup, &QAction::triggered, this, &toggle_autostart);
@@ -370,6 +378,7 @@ void Tfrmmain::set_default_paper_size(const QSize& size) {
 }
 
 bool Tfrmmain::close_query() {
+    main_timer->stop();
     closing_ = true;
     QSet<QString> ids;
     QStringList errors;

@@ -16,6 +16,8 @@
 class QMenu;
 class QSystemTrayIcon;
 class GlobalHotkey;
+class MainTimer;
+class RegistryTimerHost;
 class Tfrmcol;
 class Tfrmpaper;
 
@@ -50,6 +52,9 @@ public:
     QList<QWidget*> picture_list;
     // Holds zorder too: text paper ids, most recently activated first.
     Settings settings_;
+    // Day count of the moment the main controller was created.
+    double started_at = 0;
+    MainTimer* main_timer = nullptr;
 
     // PaperHost
     const Settings& settings() const override { return settings_; }
@@ -97,6 +102,7 @@ private:
     QSystemTrayIcon* TrayIcon1 = nullptr;
     TrayMenu* tray_menu_ = nullptr;
     std::unique_ptr<GlobalHotkey> hotkey_;
+    std::unique_ptr<RegistryTimerHost> timer_host_;
     // One hue picker for the whole run; it keeps its position between uses.
     Tfrmcol* hue_picker_ = nullptr;
     // All program windows, most recently activated first.

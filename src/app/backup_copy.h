@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Copies a folder with everything in it to `to`, creating the folders on the
+// way. Goes on past anything it cannot copy and returns whether all of it was
+// copied. Linked folders are left out, so a link to a parent cannot make the
+// copy endless.
+bool copy_folder(const QString& from, const QString& to);
+
+// The daily backup made at a moment (a day count): creates data_backup in the
+// program folder, then copies data, when there is such a folder, into the
+// moment's backup folder. Returns whether data was there and copied whole.
+bool back_up_data(const QString& program_folder, double moment);

@@ -1,0 +1,150 @@
+#include "main_timer.h"
+
+#include "backup_copy.h"
+#include "date_time.h"
+#include "paper_header.h"
+#include "registry_rules.h"
+#include "settings.h"
+#include "tfrmmain.h"
+#include "tfrmpaper.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextEdit>
+
+namespace {
+constexpr int tick_ms = 1000;
+}
+
+MainTimer::MainTimer(TimerHost& host, const Clock& clock, Settings& settings,
+                     QString program_folder, double started_at, QObject* parent)
+    : QObject(parent), host_(host), clock_(clock), settings_(settings),
+      program_folder_(std::move(program_folder)), started_at_(started_at) {
+    Timer1.setInterval(tick_ms);
+    connect(&Timer1, &QTimer::timeout, this, &MainTimer::Timer1Timer);
+}
+
+void MainTimer::Timer1Timer() {
+    check_papers();
+    const double now = to_day_count(clock_.now());
+    if (backup_due(settings_, started_at_, now))
+        back_up(now);
+    if (autosave_due(settings_, autosave_ticks)) {
+        // Restarted before saving: the message box of a failure lets ticks
+        // run inside this one, and they must not start the autosave again.
+        autosave_ticks = 0;
+        autosave();
+    }
+    ++autosave_ticks;
+}
+
+void MainTimer::check_papers() {
+    // The count is read anew at each step: a script may create papers.
+    for (int position = 0; position < host_.paper_count(); ++position) {
+        const QDateTime moment = clock_.now();
+        const PaperDuties duties = paper_duties(host_.paper_values(position), to_day_count(moment),
+                                                now_ms(moment), host_.script_engine_busy());
+        if (duties.expire)
+            host_.expire_paper(position);
+        if (duties.run_script)
+            host_.run_repeat_script(position, now_ms(moment));
+    }
+}
+
+void MainTimer::back_up(double now) {
+    settings_.last_backup = now;
+    // Whatever the copy managed, the next try is a day away.
+    back_up_data(program_folder_, now);
+    host_.show_balloon(1, QStringLiteral("Information"), QStringLiteral("Backup has been created"));
+}
+
+void MainTimer::autosave() {
+    QStringList errors;
+    for (int position = 0; position < host_.paper_count(); ++position) {
+        if (!host_.paper_values(position).visible)
+            continue;
+        if (const QString error = host_.save_paper(position); !error.isEmpty())
+            errors.append(error);
+    }
+    const bool told = autosave_failing_;
+    autosave_failing_ = !errors.isEmpty();
+    if (autosave_failing_ && !told)
+        host_.show_error(failure_summary(errors));
+}
+
+int RegistryTimerHost::paper_count() const {
+    return int(main_.paper_list.size());
+}
+
+PaperTimerValues RegistryTimerHost::paper_values(int position) const {
+    // Papers have no expiry action and no scripts yet: the timer sees no
+    // expiry moment and no interval until they do.
+    PaperTimerValues values;
+    values.visible = main_.paper_list[position]->isVisible();
+    return values;
+}
+
+void RegistryTimerHost::expire_paper(int) {}
+
+bool RegistryTimerHost::script_engine_busy() const {
+    return false;
+}
+
+void RegistryTimerHost::run_repeat_script(int, qint64) {}
+
+QString RegistryTimerHost::save_paper(int position) {
+    Tfrmpaper& paper = *main_.paper_list[position];
+    if (unchanged(paper))
+        return {};
+    // Cleared before writing: an edit made while the file is written is
+    // saved by the next autosave.
+    QTextDocument* document = paper.memo1->document();
+    watch(document);
+    edited_.remove(document);
+    const QString error = paper.save_paper();
+    if (error.isEmpty())
+        saved_[&paper] = saved_state(paper);
+    else
+        saved_.remove(&paper);
+    return error;
+}
+
+RegistryTimerHost::SavedPaper RegistryTimerHost::saved_state(const Tfrmpaper& paper) const {
+    const QFileInfo file(QDir(main_.data_folder()).filePath(paper.paper_id()));
+    return {paper.memo1->document(), build_header_line(paper.record()), main_.default_font(),
+            file.exists() ? file.size() : -1, file.lastModified()};
+}
+
+// Everything the paper's file is made of is as it was at the last save, and
+// nobody has touched the file since.
+bool RegistryTimerHost::unchanged(const Tfrmpaper& paper) const {
+    const auto saved = saved_.constFind(&paper);
+    if (saved == saved_.constEnd() || !saved->document ||
+        saved->document != paper.memo1->document() || edited_.contains(saved->document))
+        return false;
+    const SavedPaper now = saved_state(paper);
+    return now.file_size >= 0 && now.header_line == saved->header_line &&
+           now.header_font == saved->header_font && now.file_size == saved->file_size &&
+           now.file_modified == saved->file_modified;
+}
+
+void RegistryTimerHost::watch(QTextDocument* document) {
+    if (watched_.contains(document))
+        return;
+    watched_.insert(document);
+    QObject::connect(document, &QTextDocument::contentsChanged, &watcher_,
+                     [this, document] { edited_.insert(document); });
+    // Another document may later be made at the same address.
+    QObject::connect(document, &QObject::destroyed, &watcher_, [this, document] {
+        watched_.remove(document);
+        edited_.remove(document);
+    });
+}
+
+void RegistryTimerHost::show_balloon(int kind, const QString& title, const QString& text) {
+    main_.show_balloon(kind, title, text);
+}
+
+void RegistryTimerHost::show_error(const QString& text) {
+    main_.show_error(text);
+}
