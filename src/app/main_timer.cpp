@@ -77,14 +77,18 @@ int RegistryTimerHost::paper_count() const {
 }
 
 PaperTimerValues RegistryTimerHost::paper_values(int position) const {
-    // Papers have no expiry action and no scripts yet: the timer sees no
-    // expiry moment and no interval until they do.
+    // Papers have no scripts yet: the timer sees no interval until they do.
+    const Tfrmpaper& paper = *main_.paper_list[position];
     PaperTimerValues values;
-    values.visible = main_.paper_list[position]->isVisible();
+    values.visible = paper.isVisible();
+    values.expire_date = paper.expire_date();
+    values.expiry_fired = paper.expiry_fired();
     return values;
 }
 
-void RegistryTimerHost::expire_paper(int) {}
+void RegistryTimerHost::expire_paper(int position) {
+    main_.paper_list[position]->expire();
+}
 
 bool RegistryTimerHost::script_engine_busy() const {
     return false;

@@ -1,5 +1,7 @@
 #include "timer_duties.h"
 
+#include "paper_expiry.h"
+
 #include "date_time.h"
 #include "settings.h"
 
@@ -32,7 +34,7 @@ PaperDuties paper_duties(const PaperTimerValues& paper, double now, qint64 now_m
     PaperDuties duties;
     if (!paper.visible)
         return duties;
-    duties.expire = paper.expire_date != 0 && now > paper.expire_date && !paper.expiry_fired;
+    duties.expire = expiry_due(paper.expire_date, now, paper.expiry_fired, paper.visible);
     // The interval is multiplied in 64 bits: a long interval waits as long as
     // it says instead of wrapping round to a negative one.
     duties.run_script =

@@ -80,7 +80,6 @@ public:
     double expire_date() const { return record_.expire_date; }
     int expire_action() const { return record_.expire_action; }
     bool expiry_fired() const { return expiry_fired_; }
-    bool expiry_due(double now) const;
     void expire();
 
     // Removal: the close button (Shift held or not at the release) and the

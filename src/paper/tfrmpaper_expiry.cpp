@@ -25,10 +25,6 @@ void Tfrmpaper::btn_expMouseDown() {
     expiry_fired_ = false;
 }
 
-bool Tfrmpaper::expiry_due(double now) const {
-    return ::expiry_due(record_.expire_date, now, expiry_fired_, isVisible());
-}
-
 void Tfrmpaper::expire() {
     expiry_fired_ = true;
     const ExpiryEffect effect = expiry_effect(record_.expire_action, stay_on_top(), rolled());

@@ -17,6 +17,14 @@
 
 #include <memory>
 
+namespace {
+
+bool due_at(const Tfrmpaper& paper, double now) {
+    return expiry_due(paper.expire_date(), now, paper.expiry_fired(), paper.isVisible());
+}
+
+} // namespace
+
 class TestPaperRemoval : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -383,12 +391,12 @@ void TestPaperRemoval::expiry_actions() {
     Tfrmpaper* paper = make_paper(record);
     if (rolled)
         paper->Image1DblClick();
-    QVERIFY(paper->expiry_due(46001.0));
+    QVERIFY(due_at(*paper, 46001.0));
 
     paper->expire();
 
     QVERIFY(paper->expiry_fired());
-    QVERIFY(!paper->expiry_due(46001.0));
+    QVERIFY(!due_at(*paper, 46001.0));
     QCOMPARE(qRound(paper->windowOpacity() * 255), opacity);
     QCOMPARE(paper->windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost_after);
     QCOMPARE(paper->btn_up->isChecked(), topmost_after);
@@ -402,7 +410,7 @@ void TestPaperRemoval::trashed_paper_never_expires() {
     record.expire_date = 46000.5;
     Tfrmpaper* paper = make_paper(record);
     paper->c1Click();
-    QVERIFY(!paper->expiry_due(46001.0));
+    QVERIFY(!due_at(*paper, 46001.0));
 }
 
 QTEST_MAIN(TestPaperRemoval)
