@@ -1,6 +1,8 @@
 // resample-bench: time of the Lanczos-3 resample on three sizes, median of 7
 // runs, next to Pillow's Image.LANCZOS resize of the same sizes timed in the
-// same run (python3 with PIL, one thread). Prints, never fails.
+// same run (python3 with PIL, one thread). Both wall and thread CPU times are
+// printed: on a machine shared with other work the CPU time is the steadier
+// figure. Prints, never fails.
 
 #include "resample.h"
 
@@ -11,6 +13,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -46,26 +49,39 @@ QImage test_picture(QSize size) {
     return image;
 }
 
-double median_ms(std::vector<double> times) {
+double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
-double time_ours(const Case& c) {
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct Times {
+    double wall_ms = 0;
+    double cpu_ms = 0;
+};
+
+Times time_ours(const Case& c) {
     const QImage source = test_picture(c.source);
-    std::vector<double> times;
+    std::vector<double> wall, cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const double cpu_start = thread_cpu_ms();
         const ResampleResult result = resample(source, c.target);
-        times.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(thread_cpu_ms() - cpu_start);
+        wall.push_back(timer.nsecsElapsed() / 1e6);
         if (result.image.size() != c.target)
             std::printf("  (wrong result size)\n");
     }
-    return median_ms(times);
+    return {median(wall), median(cpu)};
 }
 
-// One line per case with Pillow's median in milliseconds, or "missing".
+// One line per case with Pillow's median wall and CPU milliseconds, or "missing".
 const char* pillow_script = R"(
 import sys, time, os
 try:
@@ -77,13 +93,14 @@ runs = int(sys.argv[1])
 for arg in sys.argv[2:]:
     sw, sh, tw, th = map(int, arg.split(","))
     im = Image.frombytes("RGB", (sw, sh), os.urandom(sw * sh * 3))
-    times = []
+    wall, cpu = [], []
     for _ in range(runs):
-        t = time.perf_counter()
+        t, c = time.perf_counter(), time.thread_time()
         im.resize((tw, th), lanczos)
-        times.append(time.perf_counter() - t)
-    times.sort()
-    print(times[len(times) // 2] * 1000)
+        cpu.append(time.thread_time() - c)
+        wall.append(time.perf_counter() - t)
+    wall.sort(); cpu.sort()
+    print(wall[runs // 2] * 1000, cpu[runs // 2] * 1000)
 )";
 
 QStringList time_pillow() {
@@ -109,12 +126,18 @@ QStringList time_pillow() {
     return out.split(u'\n');
 }
 
+QString number_or_dash(const QString& text) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? QString::number(value, 'f', 2) : QStringLiteral("-");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::printf("Lanczos-3 resample, 24-bit, median of %d runs (ms)\n", runs);
-    std::vector<double> ours;
+    std::vector<Times> ours;
     for (const Case& c : cases)
         ours.push_back(time_ours(c));
     const QStringList pillow = time_pillow();
@@ -122,7 +145,8 @@ int main(int argc, char** argv) {
         std::printf("python3-pil is not installed: Pillow not timed\n");
     else if (pillow.size() != case_count)
         std::printf("python3 did not run: Pillow not timed\n");
-    std::printf("%-26s %10s %10s\n", "size", "ours", "Pillow");
+    std::printf("%-26s %10s %10s %12s %12s\n", "size", "ours wall", "ours CPU", "Pillow wall",
+                "Pillow CPU");
     for (qsizetype i = 0; i < case_count; ++i) {
         const Case& c = cases[i];
         const QString name = QStringLiteral("%1x%2 -> %3x%4")
@@ -130,10 +154,12 @@ int main(int argc, char** argv) {
                                  .arg(c.source.height())
                                  .arg(c.target.width())
                                  .arg(c.target.height());
-        const QString theirs = pillow.size() == case_count
-                                   ? QString::number(pillow[i].toDouble(), 'f', 2)
-                                   : QStringLiteral("-");
-        std::printf("%-26s %10.2f %10s\n", qPrintable(name), ours[i], qPrintable(theirs));
+        const QStringList theirs = pillow.size() == case_count
+                                       ? pillow[i].split(u' ')
+                                       : QStringList{QStringLiteral("-"), QStringLiteral("-")};
+        std::printf("%-26s %10.2f %10.2f %12s %12s\n", qPrintable(name), ours[i].wall_ms,
+                    ours[i].cpu_ms, qPrintable(number_or_dash(theirs.value(0))),
+                    qPrintable(number_or_dash(theirs.value(1))));
     }
     return 0;
 }

@@ -63,20 +63,28 @@ void horizontal_pass_plain(const QImage& source, QImage& out, const AxisTaps& ax
     }
 }
 
-void vertical_row_plain(const QImage& in, const std::vector<Tap>& taps, uchar* row, int from,
-                        int count) {
+std::vector<const uchar*> row_pointers(const QImage& image) {
+    std::vector<const uchar*> rows(image.height());
+    for (int y = 0; y < image.height(); ++y)
+        rows[y] = image.constScanLine(y);
+    return rows;
+}
+
+void vertical_row_plain(const std::vector<const uchar*>& rows, const std::vector<Tap>& taps,
+                        uchar* row, int from, int count) {
     for (int x = from; x < count; ++x) {
         float sum = 0;
         for (const Tap& tap : taps)
-            sum += tap.weight * static_cast<float>(in.constScanLine(tap.index)[x]);
+            sum += tap.weight * static_cast<float>(rows[tap.index][x]);
         row[x] = to_byte(sum);
     }
 }
 
 void vertical_pass_plain(const QImage& in, QImage& out, const AxisTaps& axis) {
     const int count = 3 * out.width();
+    const std::vector<const uchar*> rows = row_pointers(in);
     for (int y = 0; y < out.height(); ++y)
-        vertical_row_plain(in, axis.taps[y], out.scanLine(y), 0, count);
+        vertical_row_plain(rows, axis.taps[y], out.scanLine(y), 0, count);
 }
 
 // --- AVX2: the same sums, several at once. Only multiplies and adds, no
@@ -107,24 +115,42 @@ __attribute__((target("avx2"))) void store_pixel_pair(__m256i values, uchar* a, 
     std::memcpy(b, &pb, 3);
 }
 
-// Four rows at a time, as two independent pairs so that the adds overlap.
+// Rows are filtered in groups, their pixels first widened to floats and laid
+// side by side: for each source column, blue, green, red and a spare lane of
+// every row in the group. A tap then reads one cache line for the whole group
+// and each pair of rows keeps its own sums, so the adds of the pairs overlap.
+constexpr int row_pairs = 4;
+constexpr int group_rows = 2 * row_pairs;
+
+struct alignas(64) GroupPixel {
+    float lanes[8 * row_pairs];
+};
+
 // Reading a pixel takes 4 bytes, so every row passed in must have one
 // readable byte after its last pixel.
+__attribute__((target("avx2"))) void widen_group(const uchar* const in[group_rows], int width,
+                                                 GroupPixel* pixels) {
+    for (int x = 0; x < width; ++x)
+        for (int k = 0; k < row_pairs; ++k)
+            _mm256_store_ps(pixels[x].lanes + 8 * k,
+                            two_pixels_avx2(in[2 * k] + 3 * x, in[2 * k + 1] + 3 * x));
+}
+
 __attribute__((target("avx2"))) void
-horizontal_four_rows_avx2(const uchar* const in[4], uchar* const out[4], const AxisTaps& axis) {
+filter_group(const GroupPixel* pixels, uchar* const out[group_rows], const AxisTaps& axis) {
     for (size_t i = 0; i < axis.taps.size(); ++i) {
-        __m256 low = _mm256_setzero_ps();
-        __m256 high = _mm256_setzero_ps();
+        __m256 sums[row_pairs];
+        for (__m256& sum : sums)
+            sum = _mm256_setzero_ps();
         for (const Tap& tap : axis.taps[i]) {
-            const int at = 3 * tap.index;
             const __m256 weight = _mm256_set1_ps(tap.weight);
-            low =
-                _mm256_add_ps(low, _mm256_mul_ps(weight, two_pixels_avx2(in[0] + at, in[1] + at)));
-            high =
-                _mm256_add_ps(high, _mm256_mul_ps(weight, two_pixels_avx2(in[2] + at, in[3] + at)));
+            const float* lanes = pixels[tap.index].lanes;
+            for (int k = 0; k < row_pairs; ++k)
+                sums[k] =
+                    _mm256_add_ps(sums[k], _mm256_mul_ps(weight, _mm256_load_ps(lanes + 8 * k)));
         }
-        store_pixel_pair(to_bytes_avx2(low), out[0] + 3 * i, out[1] + 3 * i);
-        store_pixel_pair(to_bytes_avx2(high), out[2] + 3 * i, out[3] + 3 * i);
+        for (int k = 0; k < row_pairs; ++k)
+            store_pixel_pair(to_bytes_avx2(sums[k]), out[2 * k] + 3 * i, out[2 * k + 1] + 3 * i);
     }
 }
 
@@ -133,20 +159,22 @@ __attribute__((target("avx2"))) void horizontal_pass_avx2(const QImage& source, 
     const int height = source.height();
     const int row_bytes = 3 * source.width();
     // The last source row may end the image's memory; it is read from a copy
-    // with a spare byte, and rows missing from the last group of four are
-    // stand-ins written to scratch.
+    // with a spare byte, and rows missing from the last group are stand-ins
+    // written to scratch.
     std::vector<uchar> last_row(row_bytes + 4);
     std::memcpy(last_row.data(), source.constScanLine(height - 1), row_bytes);
     std::vector<uchar> scratch(3 * out.width() + 4);
-    for (int y = 0; y < height; y += 4) {
-        const uchar* in[4];
-        uchar* row[4];
-        for (int k = 0; k < 4; ++k) {
+    std::vector<GroupPixel> pixels(source.width());
+    for (int y = 0; y < height; y += group_rows) {
+        const uchar* in[group_rows];
+        uchar* row[group_rows];
+        for (int k = 0; k < group_rows; ++k) {
             const int yk = y + k;
             in[k] = yk < height - 1 ? source.constScanLine(yk) : last_row.data();
             row[k] = yk < height ? out.scanLine(yk) : scratch.data();
         }
-        horizontal_four_rows_avx2(in, row, axis);
+        widen_group(in, source.width(), pixels.data());
+        filter_group(pixels.data(), row, axis);
     }
 }
 
@@ -177,9 +205,7 @@ __attribute__((target("avx2"))) void vertical_pass_avx2(const QImage& in, QImage
                                                         const AxisTaps& axis) {
     const int count = 3 * out.width();
     const int blocks = count / 32;
-    std::vector<const uchar*> rows(in.height());
-    for (int y = 0; y < in.height(); ++y)
-        rows[y] = in.constScanLine(y);
+    const std::vector<const uchar*> rows = row_pointers(in);
     for (int y = 0; y < out.height(); ++y) {
         const std::vector<Tap>& taps = axis.taps[y];
         uchar* row = out.scanLine(y);
@@ -194,7 +220,7 @@ __attribute__((target("avx2"))) void vertical_pass_avx2(const QImage& in, QImage
             }
             store_32_bytes(sums, row + 32 * b);
         }
-        vertical_row_plain(in, taps, row, 32 * blocks, count);
+        vertical_row_plain(rows, taps, row, 32 * blocks, count);
     }
 }
 
