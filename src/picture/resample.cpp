@@ -117,8 +117,9 @@ __attribute__((target("avx2"))) void store_pixel_pair(__m256i values, uchar* a, 
 
 // Rows are filtered in groups, their pixels first widened to floats and laid
 // side by side: for each source column, blue, green, red and a spare lane of
-// every row in the group. A tap then reads one cache line for the whole group
-// and each pair of rows keeps its own sums, so the adds of the pairs overlap.
+// every row in the group. A tap then reads 128 adjacent bytes for the whole
+// group, and each pair of rows keeps its own sums, so the adds of the pairs
+// overlap.
 constexpr int row_pairs = 4;
 constexpr int group_rows = 2 * row_pairs;
 
@@ -140,11 +141,14 @@ __attribute__((target("avx2"))) void
 filter_group(const GroupPixel* pixels, uchar* const out[group_rows], const AxisTaps& axis) {
     for (size_t i = 0; i < axis.taps.size(); ++i) {
         __m256 sums[row_pairs];
+#pragma GCC unroll 8
         for (__m256& sum : sums)
             sum = _mm256_setzero_ps();
         for (const Tap& tap : axis.taps[i]) {
             const __m256 weight = _mm256_set1_ps(tap.weight);
             const float* lanes = pixels[tap.index].lanes;
+            // Unrolled, so that the sums stay in registers.
+#pragma GCC unroll 8
             for (int k = 0; k < row_pairs; ++k)
                 sums[k] =
                     _mm256_add_ps(sums[k], _mm256_mul_ps(weight, _mm256_load_ps(lanes + 8 * k)));
@@ -178,18 +182,9 @@ __attribute__((target("avx2"))) void horizontal_pass_avx2(const QImage& source, 
     }
 }
 
-// 32 bytes of a row, widened to four vectors of eight floats.
-struct Floats32 {
-    __m256 v[4];
-};
-
-__attribute__((target("avx2"))) Floats32 load_32_bytes(const uchar* p) {
-    Floats32 f;
-    for (int k = 0; k < 4; ++k) {
-        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8 * k));
-        f.v[k] = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(eight));
-    }
-    return f;
+__attribute__((target("avx2"))) __m256 widen_8_bytes(const uchar* p) {
+    const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(eight));
 }
 
 __attribute__((target("avx2"))) void store_32_bytes(const __m256 sums[4], uchar* p) {
@@ -214,9 +209,11 @@ __attribute__((target("avx2"))) void vertical_pass_avx2(const QImage& in, QImage
                               _mm256_setzero_ps()};
             for (const Tap& tap : taps) {
                 const __m256 weight = _mm256_set1_ps(tap.weight);
-                const Floats32 pixels = load_32_bytes(rows[tap.index] + 32 * b);
+                const uchar* bytes = rows[tap.index] + 32 * b;
+#pragma GCC unroll 4
                 for (int k = 0; k < 4; ++k)
-                    sums[k] = _mm256_add_ps(sums[k], _mm256_mul_ps(weight, pixels.v[k]));
+                    sums[k] =
+                        _mm256_add_ps(sums[k], _mm256_mul_ps(weight, widen_8_bytes(bytes + 8 * k)));
             }
             store_32_bytes(sums, row + 32 * b);
         }
