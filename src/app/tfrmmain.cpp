@@ -8,6 +8,7 @@
 #include "global_hotkey.h"
 #include "locale_code.h"
 #include "message_box.h"
+#include "numbers.h"
 #include "paper_file.h"
 #include "picture_entry.h"
 #include "program_folder.h"
@@ -314,6 +315,16 @@ QList<QRect> Tfrmmain::other_paper_rectangles(double created) const {
             rectangles.append(paper->geometry());
     }
     return rectangles;
+}
+
+void Tfrmmain::set_bar_height(int height) {
+    settings_.paper_bar_height = bounded(height, int_key::paper_bar_height.range);
+    const int bar = settings_.paper_bar_height;
+    for (Tfrmpaper* paper : paper_list) {
+        if (paper->isVisible())
+            paper->apply_layout(paper->colors(), paper->width(),
+                                paper->rolled() ? bar : qMax(bar, paper->height()));
+    }
 }
 
 void Tfrmmain::paper_closed_by_system() {

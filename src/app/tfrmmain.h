@@ -65,6 +65,10 @@ public:
     QMenu* program_menu() const override;
     void new_paper() override { create_text_paper(); }
     QList<QRect> other_paper_rectangles(double created) const override;
+    void set_bar_height(int height) override;
+    void show_tray_balloon(const QString& title, const QString& text) override {
+        show_balloon(1, title, text);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
