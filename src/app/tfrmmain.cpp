@@ -232,7 +232,8 @@ void Tfrmmain::show_balloon(int kind, const QString& title, const QString& text)
     static const QSystemTrayIcon::MessageIcon icons[] = {
         QSystemTrayIcon::NoIcon, QSystemTrayIcon::Information, QSystemTrayIcon::Warning,
         QSystemTrayIcon::Critical};
-    const auto icon = kind >= 0 && kind <= 3 ? icons[kind] : QSystemTrayIcon::NoIcon;
+    balloon_kind_ = kind >= 0 && kind <= 3 ? kind : 0;
+    const auto icon = icons[balloon_kind_];
     TrayIcon1->showMessage(title.left(63), text.isEmpty() ? QStringLiteral(" ") : text.left(255),
                            icon, 10'000);
 }

@@ -66,8 +66,9 @@ public:
     void new_paper() override { create_text_paper(); }
     QList<QRect> other_paper_rectangles(double created) const override;
     void set_bar_height(int height) override;
+    // With the kind of the last balloon, none before the first.
     void show_tray_balloon(const QString& title, const QString& text) override {
-        show_balloon(1, title, text);
+        show_balloon(balloon_kind_, title, text);
     }
 
 protected:
@@ -97,6 +98,7 @@ private:
     // exist to give their own.
     QStringList stored_picture_entries_;
     bool closing_ = false;
+    int balloon_kind_ = 0;
     QSystemTrayIcon* TrayIcon1 = nullptr;
     TrayMenu* tray_menu_ = nullptr;
     std::unique_ptr<GlobalHotkey> hotkey_;

@@ -154,7 +154,7 @@ void PaperEditing::showdate1Click() {
     dialog.bar_height_changed = [this](int height) { host_.set_bar_height(height); };
     dialog.fill_title_page({title_page_text(paper_.title(), paper_.created()), remembered_height});
     if (dialog.exec() != Tfrmexp::ok) {
-        host_.set_bar_height(remembered_height);
+        // The field's live handler lays out every paper with it again.
         dialog.SpinEdit3->setValue(remembered_height);
         return;
     }
