@@ -13,6 +13,7 @@
 #include "title_button.h"
 #include "url_detection.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDropEvent>
@@ -240,17 +241,17 @@ void PaperEditing::scroll_extra(const QWheelEvent& event) {
 
 bool PaperEditing::open_link_at(const QPoint& viewport_pos) {
     QTextEdit* memo = paper_.memo1;
-    const QTextCursor hit = memo->cursorForPosition(viewport_pos);
-    const QTextBlock block = hit.block();
-    const auto url = url_at(block.text(), hit.positionInBlock());
-    // The caret lands before the character under the pointer or after it:
-    // either way the pointer is on that address.
-    const auto before =
-        hit.positionInBlock() > 0 ? url_at(block.text(), hit.positionInBlock() - 1) : std::nullopt;
-    const auto link = url ? url : before;
+    QTextDocument* document = memo->document();
+    const QPoint scrolled(memo->horizontalScrollBar()->value(), memo->verticalScrollBar()->value());
+    // The character under the pointer, not the caret place nearest to it.
+    const int position = document->documentLayout()->hitTest(viewport_pos + scrolled, Qt::ExactHit);
+    if (position < 0)
+        return false;
+    const QTextBlock block = document->findBlock(position);
+    const auto link = url_at(block.text(), position - block.position());
     if (!link)
         return false;
-    QTextCursor selection(memo->document());
+    QTextCursor selection(document);
     selection.setPosition(block.position() + link->start);
     selection.setPosition(block.position() + link->start + link->length, QTextCursor::KeepAnchor);
     memo->setTextCursor(selection);

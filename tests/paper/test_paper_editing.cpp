@@ -392,6 +392,9 @@ void TestPaperEditing::double_click_on_a_url_opens_it_data() {
     QTest::addColumn<QStringList>("opened");
     QTest::newRow("double click on it") << true << 8 << QStringList{"http://x.example/y"};
     QTest::newRow("single click") << false << 8 << QStringList{};
+    QTest::newRow("double click on its last character")
+        << true << 20 << QStringList{"http://x.example/y"};
+    QTest::newRow("double click on the space after it") << true << 21 << QStringList{};
     QTest::newRow("double click beside it") << true << 24 << QStringList{};
 }
 
