@@ -221,14 +221,15 @@ void TestPaperEditing::font_command_sets_the_chosen_font_data() {
     QTest::addColumn<bool>("chosen");
     QTest::addColumn<QString>("family");
     QTest::newRow("chosen font") << false << true << "DejaVu Serif";
-    QTest::newRow("cancelled") << false << false << "DejaVu Sans";
-    QTest::newRow("locked") << true << true << "DejaVu Sans";
+    QTest::newRow("cancelled") << false << false << "DejaVu Sans Mono";
+    QTest::newRow("locked") << true << true << "DejaVu Sans Mono";
 }
 
 void TestPaperEditing::font_command_sets_the_chosen_font() {
     QFETCH(bool, locked);
     QFETCH(bool, chosen);
     QFETCH(QString, family);
+    host->settings_.default_font = {"DejaVu Sans Mono", 13, 0};
     Tfrmpaper* paper = make_paper("abcd");
     if (locked)
         paper->btn_lockClick();
@@ -243,8 +244,11 @@ void TestPaperEditing::font_command_sets_the_chosen_font() {
         return font;
     };
     paper->editing->Font1Click();
-    QCOMPARE(offered.family(), QStringLiteral("DejaVu Sans"));
-    QCOMPARE(paper->memo1->currentCharFormat().font().family(), family);
+    QCOMPARE(offered.family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(offered.pointSize(), 13);
+    const QFont result =
+        paper->memo1->currentCharFormat().font().resolve(paper->memo1->document()->defaultFont());
+    QCOMPARE(result.family(), family);
 }
 
 void TestPaperEditing::reset_style_gives_the_default_font() {
