@@ -18,8 +18,14 @@ public:
     // look are disabled on a locked paper while it is open.
     void popup(const QPoint& screen_pos, bool locked);
 
-    QMenu* PopupMenu2 = nullptr;
+    // The menu, made on first use: a start with hundreds of papers should
+    // not pay for menus nobody opens. The shortcuts work without it.
+    QMenu* PopupMenu2();
 
 private:
+    QTextEdit* memo1_;
+    // In menu order; null stands for a separator.
+    QList<QAction*> items_;
     QList<QAction*> style_actions_;
+    QMenu* menu_ = nullptr;
 };

@@ -137,7 +137,7 @@ void when_dialog_opens(const std::function<void(Tfrmexp&)>& answer) {
 void TestPaperEditing::text_menu_lists_items_and_shortcuts() {
     Tfrmpaper* paper = make_paper();
     QStringList items;
-    for (const QAction* action : paper->editing->text_menu().PopupMenu2->actions())
+    for (const QAction* action : paper->editing->text_menu().PopupMenu2()->actions())
         items.append(action->isSeparator() ? "-"
                                            : action->text() + " " + action->shortcut().toString());
     QCOMPARE(items,
@@ -161,10 +161,10 @@ void TestPaperEditing::style_commands_are_disabled_while_locked() {
     TextMenu& menu = paper->editing->text_menu();
     menu.popup(paper->mapToGlobal(QPoint(20, 40)), paper->locked());
     QStringList disabled;
-    for (const QAction* action : menu.PopupMenu2->actions())
+    for (const QAction* action : menu.PopupMenu2()->actions())
         if (!action->isSeparator() && !action->isEnabled())
             disabled.append(action->text());
-    menu.PopupMenu2->close();
+    menu.PopupMenu2()->close();
     const QStringList expected =
         locked ? QStringList{"&Bold",    "&Italic",     "&Underline", "S&trike Out",
                              "Font ...", "Reset style", "Insert date"}
