@@ -240,7 +240,8 @@ void Tfrmmain::show_balloon(int kind, const QString& title, const QString& text)
     static const QSystemTrayIcon::MessageIcon icons[] = {
         QSystemTrayIcon::NoIcon, QSystemTrayIcon::Information, QSystemTrayIcon::Warning,
         QSystemTrayIcon::Critical};
-    const auto icon = kind >= 0 && kind <= 3 ? icons[kind] : QSystemTrayIcon::NoIcon;
+    balloon_kind_ = kind >= 0 && kind <= 3 ? kind : 0;
+    const auto icon = icons[balloon_kind_];
     TrayIcon1->showMessage(title.left(63), text.isEmpty() ? QStringLiteral(" ") : text.left(255),
                            icon, 10'000);
 }
@@ -323,6 +324,16 @@ QList<QRect> Tfrmmain::other_paper_rectangles(double created) const {
             rectangles.append(paper->geometry());
     }
     return rectangles;
+}
+
+void Tfrmmain::set_bar_height(int height) {
+    settings_.paper_bar_height = bounded(height, int_key::paper_bar_height.range);
+    const int bar = settings_.paper_bar_height;
+    for (Tfrmpaper* paper : paper_list) {
+        if (paper->isVisible())
+            paper->apply_layout(paper->colors(), paper->width(),
+                                paper->rolled() ? bar : qMax(bar, paper->height()));
+    }
 }
 
 void Tfrmmain::paper_closed_by_system() {

@@ -71,6 +71,11 @@ public:
     void new_paper() override { create_text_paper(); }
     void set_default_paper_size(const QSize& size) override;
     QList<QRect> other_paper_rectangles(double created) const override;
+    void set_bar_height(int height) override;
+    // With the kind of the last balloon, none before the first.
+    void show_tray_balloon(const QString& title, const QString& text) override {
+        show_balloon(balloon_kind_, title, text);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,6 +104,7 @@ private:
     // exist to give their own.
     QStringList stored_picture_entries_;
     bool closing_ = false;
+    int balloon_kind_ = 0;
     QSystemTrayIcon* TrayIcon1 = nullptr;
     TrayMenu* tray_menu_ = nullptr;
     std::unique_ptr<GlobalHotkey> hotkey_;

@@ -47,4 +47,9 @@ public:
     // The rectangles of the visible text papers other than the one created at
     // `created`, in registry order, for snapping.
     virtual QList<QRect> other_paper_rectangles(double created) const = 0;
+    // Sets the title bar height of every paper, 15 to 30, and lays out every
+    // visible text paper again with it.
+    virtual void set_bar_height(int height) = 0;
+    // A balloon tip from the tray icon.
+    virtual void show_tray_balloon(const QString& title, const QString& text) = 0;
 };

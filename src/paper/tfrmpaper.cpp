@@ -2,6 +2,7 @@
 
 #include "date_time.h"
 #include "paper_background.h"
+#include "paper_editing.h"
 #include "paper_file.h"
 #include "paper_host.h"
 #include "paper_snap.h"
@@ -60,6 +61,7 @@ Tfrmpaper::Tfrmpaper(PaperHost& host, QWidget* owner)
     Label1->hide();
 
     create_buttons();
+    editing = new PaperEditing(*this, host);
     create_menu();
     set_created(to_day_count(host.clock().now()));
     apply_edit_settings();
@@ -127,7 +129,8 @@ void Tfrmpaper::create_menu() {
     stay_on_top_action_ =
         PopupMenu1->addAction(QStringLiteral("Stay on top"), this, &Tfrmpaper::btn_upClick);
     PopupMenu1->addAction(QStringLiteral("Set expire date ..."), this, &Tfrmpaper::Setexire1Click);
-    title_action_ = placeholder(QStringLiteral("Set Title ..."));
+    title_action_ = PopupMenu1->addAction(QStringLiteral("Set Title ..."), editing,
+                                          &PaperEditing::showdate1Click);
     scroll_bar_action_ = PopupMenu1->addAction(QStringLiteral("Show Scroll Bar"), this,
                                                &Tfrmpaper::ShowScrollBar1Click);
     QAction* auto_resize =
@@ -135,8 +138,9 @@ void Tfrmpaper::create_menu() {
     auto_resize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     placeholder(QStringLiteral("Script ..."));
     PopupMenu1->addSeparator();
-    placeholder(QStringLiteral("reset to TEXT mode"))->setVisible(false);
-    PopupMenu1->addSeparator()->setVisible(false);
+    text_mode_action_ = PopupMenu1->addAction(QStringLiteral("reset to TEXT mode"), editing,
+                                              &PaperEditing::HTMLview1Click);
+    text_mode_separator_ = PopupMenu1->addSeparator();
     QAction* new_paper =
         PopupMenu1->addAction(QStringLiteral("New paper"), this, [this] { host_.new_paper(); });
     new_paper->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -159,6 +163,8 @@ void Tfrmpaper::refresh_menu_checks() {
     stay_on_top_action_->setChecked(stay_on_top());
     title_action_->setChecked(!record_.title.isEmpty());
     scroll_bar_action_->setChecked(scroll_bars_shown());
+    text_mode_action_->setVisible(editing->view_shown());
+    text_mode_separator_->setVisible(editing->view_shown());
 }
 
 void Tfrmpaper::show_paper_menu(const QPoint& screen_pos) {
@@ -173,6 +179,15 @@ QString Tfrmpaper::paper_id() const {
 void Tfrmpaper::set_created(double created) {
     record_.created = created;
     setWindowTitle(paper_id());
+}
+
+void Tfrmpaper::set_title(const QString& title) {
+    record_.title = title;
+}
+
+void Tfrmpaper::set_script_path(const QString& path) {
+    record_.script_path = path;
+    btn_scr->show();
 }
 
 bool Tfrmpaper::locked() const {

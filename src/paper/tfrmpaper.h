@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class PaperEditing;
 class PaperHost;
 class QAction;
 class QLabel;
@@ -28,6 +29,9 @@ public:
 
     QString paper_id() const;
     const QString& title() const { return record_.title; }
+    void set_title(const QString& title);
+    // Attaches a script file and shows the button that runs it.
+    void set_script_path(const QString& path);
     double created() const { return record_.created; }
     // Takes over a creation moment: the paper's id and window caption follow.
     void set_created(double created);
@@ -45,6 +49,8 @@ public:
     TitleButton* btn_up = nullptr;
     TitleButton* btn_close3 = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // The text menu and the other commands on the text.
+    PaperEditing* editing = nullptr;
 
     // Writes the paper file; the user hears of a failure. Returns whether the
     // paper file now holds the paper.
@@ -142,4 +148,6 @@ private:
     QAction* stay_on_top_action_ = nullptr;
     QAction* title_action_ = nullptr;
     QAction* scroll_bar_action_ = nullptr;
+    QAction* text_mode_action_ = nullptr;
+    QAction* text_mode_separator_ = nullptr;
 };

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void unwritable_settings_keep_the_program_open();
     void failed_paper_save_keeps_the_program_open();
     void picture_entries_survive_the_exit();
+    void bar_height_lays_out_every_visible_paper_data();
+    void bar_height_lays_out_every_visible_paper();
 
 private:
     std::unique_ptr<QTemporaryDir> home;
@@ -118,6 +120,41 @@ void TestTfrmmain::picture_entries_survive_the_exit() {
     QVERIFY(main_controller.close_query());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains(pict));
+}
+
+void TestTfrmmain::bar_height_lays_out_every_visible_paper_data() {
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<int>("short_height"); // of a paper 20 pixels high before
+    QTest::newRow("higher bar") << 28 << 28 << 28;
+    QTest::newRow("beyond the field's range") << 99 << 30 << 30;
+    QTest::newRow("below it") << 3 << 15 << 20;
+}
+
+void TestTfrmmain::bar_height_lays_out_every_visible_paper() {
+    QFETCH(int, asked);
+    QFETCH(int, bar);
+    QFETCH(int, short_height);
+    Tfrmmain main_controller(clock);
+    Tfrmpaper* tall = main_controller.create_text_paper();
+    tall->resize(150, 90);
+    Tfrmpaper* low = main_controller.create_text_paper();
+    low->setMinimumSize(1, 1);
+    low->resize(150, 20);
+    Tfrmpaper* rolled = main_controller.create_text_paper();
+    rolled->Image1DblClick();
+    Tfrmpaper* hidden = main_controller.create_text_paper();
+    hidden->hide();
+
+    main_controller.set_bar_height(asked);
+
+    QCOMPARE(main_controller.settings().paper_bar_height, bar);
+    QCOMPARE(tall->height(), 90);
+    QCOMPARE(low->height(), short_height);
+    QCOMPARE(rolled->height(), bar);
+    for (const Tfrmpaper* paper : {tall, low, rolled})
+        QCOMPARE(paper->layout().bar_height, bar);
+    QCOMPARE(hidden->layout().bar_height, 15);
 }
 
 QTEST_MAIN(TestTfrmmain)

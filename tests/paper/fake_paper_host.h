@@ -14,6 +14,7 @@ class FakePaperHost : public PaperHost {
 public:
     Settings settings_;
     Clock clock_;
+    const Clock* clock_override = nullptr;
     QTemporaryDir folder;
     QList<Tfrmpaper*> papers;
     QStringList activated;
@@ -29,7 +30,7 @@ public:
         font.setPointSize(settings_.default_font.size);
         return font;
     }
-    const Clock& clock() const override { return clock_; }
+    const Clock& clock() const override { return clock_override ? *clock_override : clock_; }
     QString program_folder() const override { return folder.path(); }
     QString data_folder() const override { return folder.filePath("data"); }
     bool closing() const override { return false; }
@@ -44,6 +45,18 @@ public:
     void set_default_paper_size(const QSize& size) override {
         settings_.default_paperwidth = size.width();
         settings_.default_paperheight = size.height();
+    }
+    // Lays out the papers as the main controller does, in short.
+    void set_bar_height(int height) override {
+        settings_.paper_bar_height = height;
+        bar_heights.append(height);
+        for (Tfrmpaper* paper : papers)
+            paper->apply_layout(paper->colors(), paper->width(), paper->height());
+    }
+    QStringList balloons;
+    QList<int> bar_heights;
+    void show_tray_balloon(const QString& title, const QString& text) override {
+        balloons.append(title + "|" + text);
     }
     QList<QRect> other_paper_rectangles(double created) const override {
         QList<QRect> rectangles;

@@ -1,0 +1,25 @@
+#include "dropped_files.h"
+
+#include "rtf.h"
+
+#include <QFileInfo>
+#include <QTextDocument>
+
+DropAction drop_action(const QString& path, bool text_visible, bool locked, bool exists) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool script_or_text = suffix == QLatin1String("dms") || suffix == QLatin1String("txt");
+    const bool takes_it = text_visible && !locked && exists;
+    if (script_or_text)
+        return takes_it ? DropAction::ask_script : DropAction::front_only;
+    return takes_it ? DropAction::load_text : DropAction::nothing;
+}
+
+QString script_question(const QString& path) {
+    return QStringLiteral("Are you sure you want to load \"%1\" as Script file?")
+        .arg(QFileInfo(path).fileName());
+}
+
+void load_text_file(QByteArrayView bytes, QTextDocument& document) {
+    if (rtf::read(bytes, document) == rtf::ReadStatus::not_rtf)
+        document.setPlainText(QString::fromUtf8(bytes));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+class QTextDocument;
+
+// What a file dropped on a text paper does.
+enum class DropAction {
+    nothing,
+    // A script or text file the paper cannot take now: the paper only comes
+    // to the front.
+    front_only,
+    // A script or text file: the paper comes to the front and asks whether
+    // the file becomes its script or its text.
+    ask_script,
+    // Any other file replaces the text, without a question.
+    load_text,
+};
+
+// text_visible: the text is not hidden behind an HTML or web view.
+DropAction drop_action(const QString& path, bool text_visible, bool locked, bool exists);
+
+// The question asked for a dropped ".dms" or ".txt" file.
+QString script_question(const QString& path);
+
+// Replaces the document's content with a file's bytes: rich text when they
+// are RTF, plain UTF-8 text otherwise.
+void load_text_file(QByteArrayView bytes, QTextDocument& document);

@@ -1,0 +1,311 @@
+#include "paper_editing.h"
+
+#include "date_time.h"
+#include "dropped_files.h"
+#include "exp_pages.h"
+#include "foreground.h"
+#include "message_box.h"
+#include "paper_host.h"
+#include "settings.h"
+#include "text_menu.h"
+#include "tfrmexp.h"
+#include "tfrmpaper.h"
+#include "title_button.h"
+#include "url_detection.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QUrl>
+
+namespace {
+
+std::optional<QFont> ask_for_font(const QFont& initial, QWidget* parent) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent);
+    return ok ? std::optional<QFont>(font) : std::nullopt;
+}
+
+// The first local file of a drag, if it carries one.
+QString first_local_file(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    return !urls.isEmpty() && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
+}
+
+bool is_enter(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+PaperEditing::PaperEditing(Tfrmpaper& paper, PaperHost& host)
+    : QObject(&paper), choose_font(ask_for_font), paper_(paper), host_(host),
+      text_menu_(std::make_unique<TextMenu>(*this, paper.memo1)) {
+    QTextEdit* memo = paper_.memo1;
+    memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(memo, &QWidget::customContextMenuRequested, this, [this, memo](const QPoint& pos) {
+        text_menu_->popup(memo->mapToGlobal(pos), paper_.locked());
+    });
+    connect(memo, &QTextEdit::textChanged, this, &PaperEditing::underline_urls);
+    memo->viewport()->installEventFilter(this);
+    paper_.installEventFilter(this);
+    paper_.setAcceptDrops(true);
+}
+
+PaperEditing::~PaperEditing() = default;
+
+void PaperEditing::undo1Click() {
+    paper_.memo1->undo();
+}
+
+void PaperEditing::cut1Click() {
+    paper_.memo1->cut();
+}
+
+void PaperEditing::copy1Click() {
+    paper_.memo1->copy();
+}
+
+void PaperEditing::paste1Click() {
+    paper_.memo1->paste();
+}
+
+void PaperEditing::selectall1Click() {
+    paper_.memo1->selectAll();
+}
+
+void PaperEditing::save1Click() {
+    paper_.save1Click();
+}
+
+void PaperEditing::toggle_style(TextStyle style) {
+    if (paper_.locked())
+        return;
+    const bool on = selection_has_style(paper_.memo1->textCursor(), style);
+    paper_.memo1->mergeCurrentCharFormat(style_change(style, !on));
+}
+
+void PaperEditing::underline_urls() {
+    QTextEdit* memo = paper_.memo1;
+    QList<QTextEdit::ExtraSelection> links;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        for (const TextRange& url : find_urls(block.text())) {
+            QTextEdit::ExtraSelection link;
+            link.cursor = QTextCursor(block);
+            link.cursor.setPosition(block.position() + url.start);
+            link.cursor.setPosition(block.position() + url.start + url.length,
+                                    QTextCursor::KeepAnchor);
+            link.format.setFontUnderline(true);
+            links.append(link);
+        }
+    }
+    if (!links.isEmpty() || !memo->extraSelections().isEmpty())
+        memo->setExtraSelections(links);
+}
+
+void PaperEditing::Font1Click() {
+    // The platform's font dialog has no colour: the selection keeps its own.
+    const auto font = choose_font(paper_.memo1->currentCharFormat().font(), &paper_);
+    if (!font || paper_.locked())
+        return;
+    QTextCharFormat change;
+    change.setFont(*font);
+    paper_.memo1->mergeCurrentCharFormat(change);
+}
+
+void PaperEditing::resetstyle1Click() {
+    const QFont default_font = host_.default_font();
+    QFont plain(default_font.family());
+    plain.setPointSizeF(default_font.pointSizeF());
+    paper_.memo1->document()->setDefaultFont(plain);
+    if (paper_.locked())
+        return;
+    QTextCharFormat format;
+    format.setFont(plain);
+    paper_.memo1->setCurrentCharFormat(format);
+}
+
+void PaperEditing::Insertdate1Click() {
+    if (paper_.locked())
+        return;
+    paper_.memo1->insertPlainText(
+        format_date_time(QStringLiteral("yyyy/mm/dd hh:nn"), host_.clock().now()));
+}
+
+void PaperEditing::showdate1Click() {
+    const int remembered_height = host_.settings().paper_bar_height;
+    Tfrmexp dialog(Tfrmexp::title, &paper_, paper_.stay_on_top());
+    dialog.bar_height_changed = [this](int height) { host_.set_bar_height(height); };
+    dialog.fill_title_page({title_page_text(paper_.title(), paper_.created()), remembered_height});
+    if (dialog.exec() != Tfrmexp::ok) {
+        // The field's live handler lays out every paper with it again.
+        dialog.SpinEdit3->setValue(remembered_height);
+        return;
+    }
+    const QString title = dialog.title_page().title;
+    paper_.set_title(title);
+    const QFontMetrics metrics(title_label_font(paper_.layout().title_font_cell_height));
+    const int text_width = metrics.horizontalAdvance(title);
+    // The paper grows so that a long title fits; a short one leaves it alone.
+    const int width =
+        text_width > paper_.layout().label1.width() ? text_width + 18 + 60 : paper_.width();
+    paper_.apply_layout(paper_.colors(), width, paper_.height());
+}
+
+void PaperEditing::set_html_view(QWidget* view) {
+    html_view_ = view;
+}
+
+void PaperEditing::set_web_view(QWidget* view, std::function<bool()> busy) {
+    web_view_ = view;
+    web_view_busy_ = std::move(busy);
+    if (view)
+        view->installEventFilter(this);
+}
+
+bool PaperEditing::view_shown() const {
+    return (html_view_ && html_view_->isVisible()) || (web_view_ && !web_view_->isHidden());
+}
+
+void PaperEditing::HTMLview1Click() {
+    paper_.memo1->show();
+    paper_.btn_lock->setEnabled(true);
+    if (web_view_) {
+        // Its container is its parent widget when it has one of its own.
+        QWidget* container =
+            web_view_->parentWidget() != &paper_ ? web_view_->parentWidget() : web_view_.data();
+        container->deleteLater();
+        web_view_ = nullptr;
+        web_view_busy_ = nullptr;
+    }
+    if (html_view_)
+        html_view_->hide();
+}
+
+void PaperEditing::drop_file(const QString& path) {
+    const QFileInfo file(path);
+    const DropAction action =
+        drop_action(path, paper_.memo1->isVisible(), paper_.locked(), file.isFile());
+    if (action == DropAction::ask_script || action == DropAction::front_only)
+        force_foreground(paper_.windowHandle());
+    if (action == DropAction::ask_script) {
+        const auto answer = MessageBoxes::show(
+            &paper_, QMessageBox::Question, QStringLiteral("Confirm"), script_question(path),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Yes) {
+            paper_.set_script_path(file.absoluteFilePath());
+            host_.show_tray_balloon(QStringLiteral("complete"),
+                                    QStringLiteral("file is set as Script"));
+            return;
+        }
+        if (answer != QMessageBox::No)
+            return;
+    } else if (action != DropAction::load_text) {
+        return;
+    }
+    QFile source(path);
+    if (source.open(QIODevice::ReadOnly))
+        load_text_file(source.readAll(), *paper_.memo1->document());
+}
+
+void PaperEditing::scroll_extra(const QWheelEvent& event) {
+    const int steps = event.angleDelta().y() / 120;
+    if (steps == 0)
+        return;
+    const bool by_page = event.modifiers() == Qt::ShiftModifier;
+    const auto up =
+        by_page ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderSingleStepSub;
+    const auto down =
+        by_page ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderSingleStepAdd;
+    QScrollBar* bar = paper_.memo1->verticalScrollBar();
+    for (int step = 0; step < qAbs(steps); ++step)
+        bar->triggerAction(steps > 0 ? up : down);
+}
+
+bool PaperEditing::open_link_at(const QPoint& viewport_pos) {
+    QTextEdit* memo = paper_.memo1;
+    QTextDocument* document = memo->document();
+    const QPoint scrolled(memo->horizontalScrollBar()->value(), memo->verticalScrollBar()->value());
+    // The character under the pointer, not the caret place nearest to it.
+    const int position = document->documentLayout()->hitTest(viewport_pos + scrolled, Qt::ExactHit);
+    if (position < 0)
+        return false;
+    const QTextBlock block = document->findBlock(position);
+    const auto link = url_at(block.text(), position - block.position());
+    if (!link)
+        return false;
+    QTextCursor selection(document);
+    selection.setPosition(block.position() + link->start);
+    selection.setPosition(block.position() + link->start + link->length, QTextCursor::KeepAnchor);
+    memo->setTextCursor(selection);
+    QDesktopServices::openUrl(QUrl::fromUserInput(selection.selectedText()));
+    return true;
+}
+
+bool PaperEditing::take_drop(QEvent* event) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = first_local_file(drop->mimeData());
+    if (path.isEmpty())
+        return false;
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        drop_file(path);
+    return true;
+}
+
+void PaperEditing::send_ctrl_m_to_web_view() {
+    QWidget* view = web_view_;
+    // A modifier key's own event carries the modifiers as they were before it.
+    QKeyEvent ctrl_down(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    QKeyEvent m_down(QEvent::KeyPress, Qt::Key_M, Qt::ControlModifier, QStringLiteral("\r"));
+    QKeyEvent m_up(QEvent::KeyRelease, Qt::Key_M, Qt::ControlModifier, QStringLiteral("\r"));
+    QKeyEvent ctrl_up(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    for (QKeyEvent* key : {&ctrl_down, &m_down, &m_up, &ctrl_up})
+        QCoreApplication::sendEvent(view, key);
+}
+
+bool PaperEditing::eventFilter(QObject* watched, QEvent* event) {
+    const bool on_text = watched == paper_.memo1->viewport();
+    switch (event->type()) {
+    case QEvent::Wheel:
+        if (on_text && !paper_.locked())
+            scroll_extra(*static_cast<QWheelEvent*>(event));
+        break; // the control scrolls as well
+    case QEvent::MouseButtonDblClick:
+        if (on_text && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            return open_link_at(static_cast<QMouseEvent*>(event)->position().toPoint());
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (on_text || watched == &paper_)
+            return take_drop(event);
+        break;
+    case QEvent::KeyPress:
+        if (watched == web_view_ && is_enter(event) && !(web_view_busy_ && web_view_busy_())) {
+            send_ctrl_m_to_web_view();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "text_style.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class PaperHost;
+class QDropEvent;
+class QFont;
+class QMimeData;
+class QWheelEvent;
+class TextMenu;
+class Tfrmpaper;
+
+// What the user does to a text paper's text beyond typing: the text menu and
+// its commands, the title dialog, the wheel, links, dropped files, and the
+// way back from an HTML or web view to the text.
+class PaperEditing : public QObject {
+    Q_OBJECT
+public:
+    PaperEditing(Tfrmpaper& paper, PaperHost& host);
+    ~PaperEditing() override;
+
+    TextMenu& text_menu() { return *text_menu_; }
+
+    void undo1Click();
+    void cut1Click();
+    void copy1Click();
+    void paste1Click();
+    void selectall1Click();
+    void bolder1Click() { toggle_style(TextStyle::bold); }
+    void Italic1Click() { toggle_style(TextStyle::italic); }
+    void Underline1Click() { toggle_style(TextStyle::underline); }
+    void StrikeOut1Click() { toggle_style(TextStyle::strike_out); }
+    void Font1Click();
+    void resetstyle1Click();
+    void Insertdate1Click();
+    void save1Click();
+    // "Set Title ...".
+    void showdate1Click();
+    // "reset to TEXT mode".
+    void HTMLview1Click();
+
+    // The views a script can show in place of the text. The web view is the
+    // paper's own and goes when the text comes back; the HTML view stays for
+    // later use. busy tells whether the web view is still loading.
+    void set_html_view(QWidget* view);
+    void set_web_view(QWidget* view, std::function<bool()> busy);
+    // Whether a view covers the text now.
+    bool view_shown() const;
+
+    // A file dropped on the paper.
+    void drop_file(const QString& path);
+
+    // Asks the user for a font, starting from the given one; nothing when the
+    // user cancels. Tests replace it.
+    std::function<std::optional<QFont>(const QFont& initial, QWidget* parent)> choose_font;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void toggle_style(TextStyle style);
+    // Underlines the addresses in the text without touching the text's own
+    // formats, which the paper file keeps.
+    void underline_urls();
+    void scroll_extra(const QWheelEvent& event);
+    bool open_link_at(const QPoint& viewport_pos);
+    bool take_drop(QEvent* event);
+    void send_ctrl_m_to_web_view();
+
+    Tfrmpaper& paper_;
+    PaperHost& host_;
+    std::unique_ptr<TextMenu> text_menu_;
+    QPointer<QWidget> html_view_;
+    QPointer<QWidget> web_view_;
+    std::function<bool()> web_view_busy_;
+};

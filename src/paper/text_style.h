@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QTextCharFormat>
+
+class QTextCursor;
+
+// The four styles the text menu toggles.
+enum class TextStyle { bold, italic, underline, strike_out };
+
+bool has_style(const QTextCharFormat& format, TextStyle style);
+
+// Whether every character of the selection has the style; without a
+// selection, whether the format typed at the caret has it.
+bool selection_has_style(const QTextCursor& cursor, TextStyle style);
+
+// The format to merge into the selection to switch the style on or off: it
+// holds that style only, so the selection's other styles stay.
+QTextCharFormat style_change(TextStyle style, bool on);

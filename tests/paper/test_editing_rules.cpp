@@ -1,0 +1,190 @@
+#include "dropped_files.h"
+#include "text_style.h"
+#include "url_detection.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+Q_DECLARE_METATYPE(DropAction)
+Q_DECLARE_METATYPE(TextStyle)
+
+// The editing rules of a text paper: addresses in the text, dropped files,
+// style toggles.
+class TestEditingRules : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void urls_in_text_data();
+    void urls_in_text();
+    void url_under_position_data();
+    void url_under_position();
+    void drop_decision_data();
+    void drop_decision();
+    void script_question_names_the_file_only();
+    void dropped_file_content_data();
+    void dropped_file_content();
+    void style_toggle_touches_its_own_style_data();
+    void style_toggle_touches_its_own_style();
+};
+
+void TestEditingRules::urls_in_text_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("urls");
+    QTest::newRow("http in a sentence")
+        << "see http://example.com/a?b=1 now" << QStringList{"http://example.com/a?b=1"};
+    QTest::newRow("scheme in capitals")
+        << "HTTPS://EXAMPLE.COM" << QStringList{"HTTPS://EXAMPLE.COM"};
+    QTest::newRow("www without scheme") << "at www.example.org." << QStringList{"www.example.org"};
+    QTest::newRow("sentence punctuation stays outside")
+        << "(http://a.b/c), ftp://host/x!" << QStringList{"http://a.b/c", "ftp://host/x"};
+    QTest::newRow("mail and file") << "mailto:me@example.com file:///tmp/a.txt"
+                                   << QStringList{"mailto:me@example.com", "file:///tmp/a.txt"};
+    QTest::newRow("quotes and brackets end it")
+        << "<http://a.example>\"http://b.example\""
+        << QStringList{"http://a.example", "http://b.example"};
+    QTest::newRow("bare scheme is no address") << "http:// and www." << QStringList{};
+    QTest::newRow("scheme inside a word is no address") << "xhttp://a.b" << QStringList{};
+    QTest::newRow("plain text") << "no links here" << QStringList{};
+}
+
+void TestEditingRules::urls_in_text() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, urls);
+    QStringList found;
+    for (const TextRange& range : find_urls(text))
+        found.append(text.mid(range.start, range.length));
+    QCOMPARE(found, urls);
+}
+
+void TestEditingRules::url_under_position_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("on_url");
+    // "go http://x.example here": the address spans 3 .. 18.
+    QTest::newRow("before") << 2 << false;
+    QTest::newRow("first character") << 3 << true;
+    QTest::newRow("last character") << 18 << true;
+    QTest::newRow("after") << 19 << false;
+}
+
+void TestEditingRules::url_under_position() {
+    QFETCH(int, position);
+    QFETCH(bool, on_url);
+    const auto url = url_at(QStringLiteral("go http://x.example here"), position);
+    QCOMPARE(url.has_value(), on_url);
+    if (on_url)
+        QCOMPARE(*url, (TextRange{3, 16}));
+}
+
+void TestEditingRules::drop_decision_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("text_visible");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<DropAction>("action");
+    QTest::newRow("script file asks")
+        << "/a/b.dms" << true << false << true << DropAction::ask_script;
+    QTest::newRow("text file in capitals asks")
+        << "/a/B.TXT" << true << false << true << DropAction::ask_script;
+    QTest::newRow("text file on a locked paper: front only")
+        << "/a/b.txt" << true << true << true << DropAction::front_only;
+    QTest::newRow("text file behind a view: front only")
+        << "/a/b.txt" << false << false << true << DropAction::front_only;
+    QTest::newRow("missing text file: front only")
+        << "/a/b.Dms" << true << false << false << DropAction::front_only;
+    QTest::newRow("rtf file loads") << "/a/b.rtf" << true << false << true << DropAction::load_text;
+    QTest::newRow("file without extension loads")
+        << "/a/notes" << true << false << true << DropAction::load_text;
+    QTest::newRow("txt inside the name is no text file")
+        << "/a/b.txt.bak" << true << false << true << DropAction::load_text;
+    QTest::newRow("other file on a locked paper")
+        << "/a/b.rtf" << true << true << true << DropAction::nothing;
+    QTest::newRow("other file behind a view")
+        << "/a/b.rtf" << false << false << true << DropAction::nothing;
+    QTest::newRow("missing other file")
+        << "/a/b.rtf" << true << false << false << DropAction::nothing;
+}
+
+void TestEditingRules::drop_decision() {
+    QFETCH(QString, path);
+    QFETCH(bool, text_visible);
+    QFETCH(bool, locked);
+    QFETCH(bool, exists);
+    QFETCH(DropAction, action);
+    QCOMPARE(drop_action(path, text_visible, locked, exists), action);
+}
+
+void TestEditingRules::script_question_names_the_file_only() {
+    QCOMPARE(script_question(QStringLiteral("/home/me/scripts/clock.DMS")),
+             QStringLiteral("Are you sure you want to load \"clock.DMS\" as Script file?"));
+}
+
+void TestEditingRules::dropped_file_content_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("rtf as rich text")
+        << QByteArray("{\\rtf1\\ansi {\\b strong} words}") << "strong words" << true;
+    QTest::newRow("plain utf-8 text")
+        << QByteArray("line 1\n{\\b not rtf}\xc3\xa9")
+        << QString::fromUtf8("line 1\n{\\b not rtf}\xc3\xa9") << false;
+}
+
+void TestEditingRules::dropped_file_content() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("old text"));
+    load_text_file(bytes, document);
+    QCOMPARE(document.toPlainText(), text);
+    QTextCursor first(&document);
+    first.setPosition(1);
+    QCOMPARE(has_style(first.charFormat(), TextStyle::bold), bold);
+}
+
+void TestEditingRules::style_toggle_touches_its_own_style_data() {
+    QTest::addColumn<TextStyle>("style");
+    QTest::addColumn<int>("selection_end"); // the selection starts at 0
+    QTest::addColumn<bool>("was_on");
+    // The document: "all" has every style, "none" none: "allnone".
+    for (auto [name, style] :
+         {std::pair{"bold", TextStyle::bold}, std::pair{"italic", TextStyle::italic},
+          std::pair{"underline", TextStyle::underline},
+          std::pair{"strike out", TextStyle::strike_out}}) {
+        QTest::addRow("%s on a styled selection", name) << style << 3 << true;
+        QTest::addRow("%s on a mixed selection", name) << style << 5 << false;
+    }
+}
+
+void TestEditingRules::style_toggle_touches_its_own_style() {
+    QFETCH(TextStyle, style);
+    QFETCH(int, selection_end);
+    QFETCH(bool, was_on);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat all;
+    for (TextStyle each :
+         {TextStyle::bold, TextStyle::italic, TextStyle::underline, TextStyle::strike_out})
+        all.merge(style_change(each, true));
+    cursor.insertText(QStringLiteral("all"), all);
+    cursor.insertText(QStringLiteral("none"), QTextCharFormat());
+    cursor.setPosition(0);
+    cursor.setPosition(selection_end, QTextCursor::KeepAnchor);
+
+    QCOMPARE(selection_has_style(cursor, style), was_on);
+    cursor.mergeCharFormat(style_change(style, !was_on));
+
+    QTextCursor probe(&document);
+    for (int position = 1; position <= selection_end; ++position) {
+        probe.setPosition(position);
+        for (TextStyle other :
+             {TextStyle::bold, TextStyle::italic, TextStyle::underline, TextStyle::strike_out}) {
+            const bool expected = other == style ? !was_on : position <= 3;
+            QCOMPARE(has_style(probe.charFormat(), other), expected);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestEditingRules)
+#include "test_editing_rules.moc"

@@ -1,0 +1,552 @@
+#include "fake_paper_host.h"
+#include "message_box.h"
+#include "paper_editing.h"
+#include "text_menu.h"
+#include "text_style.h"
+#include "tfrmexp.h"
+#include "title_button.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+// Collects the addresses the program asks the desktop to open.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+// Records the keys a stand-in web view receives.
+class KeyRecorder : public QWidget {
+public:
+    using QWidget::QWidget;
+    QStringList keys;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            keys.append(QStringLiteral("%1 %2 %3")
+                            .arg(event->type() == QEvent::KeyPress ? "down" : "up")
+                            .arg(QKeySequence(key->key()).toString())
+                            .arg(int(key->modifiers())));
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+class TestPaperEditing : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void text_menu_lists_items_and_shortcuts();
+    void style_commands_are_disabled_while_locked_data();
+    void style_commands_are_disabled_while_locked();
+    void shortcuts_change_the_text_data();
+    void shortcuts_change_the_text();
+    void font_command_sets_the_chosen_font_data();
+    void font_command_sets_the_chosen_font();
+    void reset_style_gives_the_default_font();
+    void title_dialog_data();
+    void title_dialog();
+    void cancelled_title_dialog_restores_the_bar_height();
+    void shift_wheel_pages_data();
+    void shift_wheel_pages();
+    void urls_are_underlined_without_changing_the_text();
+    void double_click_on_a_url_opens_it_data();
+    void double_click_on_a_url_opens_it();
+    void dropped_files_data();
+    void dropped_files();
+    void file_dropped_on_the_text_is_taken();
+    void reset_to_text_mode_brings_the_text_back();
+    void enter_on_a_web_view_sends_ctrl_m_data();
+    void enter_on_a_web_view_sends_ctrl_m();
+
+private:
+    Tfrmpaper* make_paper(const QString& text = {});
+    std::unique_ptr<FakePaperHost> host;
+};
+
+void TestPaperEditing::init() {
+    host = std::make_unique<FakePaperHost>();
+}
+
+void TestPaperEditing::cleanup() {
+    qDeleteAll(host->papers);
+    host.reset();
+}
+
+Tfrmpaper* TestPaperEditing::make_paper(const QString& text) {
+    auto* paper = new Tfrmpaper(*host, nullptr);
+    paper->set_created(46000.0 + host->papers.size());
+    paper->setGeometry(100, 100, 200, 120);
+    paper->memo1->setPlainText(text);
+    paper->show();
+    host->papers.append(paper);
+    QApplication::setActiveWindow(paper);
+    paper->memo1->setFocus();
+    return paper;
+}
+
+namespace {
+
+void select(QTextEdit* memo, int start, int end) {
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    memo->setTextCursor(cursor);
+}
+
+QTextCharFormat format_at(QTextEdit* memo, int position) {
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(position);
+    return cursor.charFormat();
+}
+
+// Answers the modal dialog that opens next once it is shown.
+void when_dialog_opens(const std::function<void(Tfrmexp&)>& answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<Tfrmexp*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        answer(*dialog);
+        if (dialog->isVisible())
+            dialog->done(Tfrmexp::cancel);
+    });
+}
+
+} // namespace
+
+void TestPaperEditing::text_menu_lists_items_and_shortcuts() {
+    Tfrmpaper* paper = make_paper();
+    QStringList items;
+    for (const QAction* action : paper->editing->text_menu().PopupMenu2()->actions())
+        items.append(action->isSeparator() ? "-"
+                                           : action->text() + " " + action->shortcut().toString());
+    QCOMPARE(items,
+             (QStringList{"&Undo Ctrl+Z", "-", "Cu&t Ctrl+X", "&Copy Ctrl+C", "&Paste Ctrl+V",
+                          "Se&lect all Ctrl+A", "-", "&Bold Ctrl+B", "&Italic Ctrl+I",
+                          "&Underline Ctrl+U", "S&trike Out Ctrl+T", "Font ... Ctrl+F",
+                          "Reset style Ctrl+R", "-", "Insert date Ctrl+D", "-", "save Ctrl+S"}));
+}
+
+void TestPaperEditing::style_commands_are_disabled_while_locked_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("unlocked") << false;
+    QTest::newRow("locked") << true;
+}
+
+void TestPaperEditing::style_commands_are_disabled_while_locked() {
+    QFETCH(bool, locked);
+    Tfrmpaper* paper = make_paper("text");
+    if (locked)
+        paper->btn_lockClick();
+    TextMenu& menu = paper->editing->text_menu();
+    menu.popup(paper->mapToGlobal(QPoint(20, 40)), paper->locked());
+    QStringList disabled;
+    for (const QAction* action : menu.PopupMenu2()->actions())
+        if (!action->isSeparator() && !action->isEnabled())
+            disabled.append(action->text());
+    menu.PopupMenu2()->close();
+    const QStringList expected =
+        locked ? QStringList{"&Bold",    "&Italic",     "&Underline", "S&trike Out",
+                             "Font ...", "Reset style", "Insert date"}
+               : QStringList{};
+    QCOMPARE(disabled, expected);
+}
+
+void TestPaperEditing::shortcuts_change_the_text_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("strike_out");
+    // The paper's clock says 2024-03-05 09:07.
+    QTest::newRow("Ctrl+B bolds the selection")
+        << false << QKeySequence("Ctrl+B") << "abcd" << true << false;
+    QTest::newRow("Ctrl+T strikes it out")
+        << false << QKeySequence("Ctrl+T") << "abcd" << false << true;
+    QTest::newRow("Ctrl+D puts the date in its place")
+        << false << QKeySequence("Ctrl+D") << "a2024/03/05 09:07d" << false << false;
+    QTest::newRow("locked: Ctrl+B does nothing")
+        << true << QKeySequence("Ctrl+B") << "abcd" << false << false;
+    QTest::newRow("locked: Ctrl+D does nothing")
+        << true << QKeySequence("Ctrl+D") << "abcd" << false << false;
+}
+
+// A clock standing still at 2024-03-05 09:07:30.
+class StillClock : public Clock {
+public:
+    QDateTime now() const override { return {QDate(2024, 3, 5), QTime(9, 7, 30)}; }
+};
+
+void TestPaperEditing::shortcuts_change_the_text() {
+    QFETCH(bool, locked);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    QFETCH(bool, strike_out);
+    StillClock clock;
+    host->clock_override = &clock;
+    Tfrmpaper* paper = make_paper("abcd");
+    if (locked)
+        paper->btn_lockClick();
+    select(paper->memo1, 1, 3);
+    QTest::keySequence(paper->memo1, key);
+    QCOMPARE(paper->memo1->toPlainText().replace(QChar(0x2029), '\n'),
+             text.replace('/', system_separators().date).replace(':', system_separators().time));
+    QCOMPARE(has_style(format_at(paper->memo1, 2), TextStyle::bold), bold);
+    QCOMPARE(has_style(format_at(paper->memo1, 2), TextStyle::strike_out), strike_out);
+}
+
+void TestPaperEditing::font_command_sets_the_chosen_font_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("family");
+    QTest::newRow("chosen font") << false << true << "DejaVu Serif";
+    QTest::newRow("cancelled") << false << false << "DejaVu Sans Mono";
+    QTest::newRow("locked") << true << true << "DejaVu Sans Mono";
+}
+
+void TestPaperEditing::font_command_sets_the_chosen_font() {
+    QFETCH(bool, locked);
+    QFETCH(bool, chosen);
+    QFETCH(QString, family);
+    host->settings_.default_font = {"DejaVu Sans Mono", 13, 0};
+    Tfrmpaper* paper = make_paper("abcd");
+    if (locked)
+        paper->btn_lockClick();
+    select(paper->memo1, 0, 4);
+    QFont offered;
+    paper->editing->choose_font = [&](const QFont& initial, QWidget*) -> std::optional<QFont> {
+        offered = initial;
+        if (!chosen)
+            return std::nullopt;
+        QFont font("DejaVu Serif");
+        font.setPointSize(17);
+        return font;
+    };
+    paper->editing->Font1Click();
+    QCOMPARE(offered.family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(offered.pointSize(), 13);
+    const QFont result =
+        paper->memo1->currentCharFormat().font().resolve(paper->memo1->document()->defaultFont());
+    QCOMPARE(result.family(), family);
+}
+
+void TestPaperEditing::reset_style_gives_the_default_font() {
+    Tfrmpaper* paper = make_paper("abcd");
+    select(paper->memo1, 0, 4);
+    QTextCharFormat fancy;
+    fancy.setFontFamilies({"DejaVu Serif"});
+    fancy.setFontPointSize(20);
+    fancy.setFontItalic(true);
+    paper->memo1->mergeCurrentCharFormat(fancy);
+    host->settings_.default_font = {"DejaVu Sans Mono", 13, 0};
+
+    paper->editing->resetstyle1Click();
+
+    const QTextCharFormat format = format_at(paper->memo1, 2);
+    QCOMPARE(format.font().family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(format.font().pointSize(), 13);
+    QVERIFY(!format.fontItalic());
+    QCOMPARE(paper->memo1->document()->defaultFont().family(), QStringLiteral("DejaVu Sans Mono"));
+}
+
+void TestPaperEditing::title_dialog_data() {
+    QTest::addColumn<QString>("old_title");
+    QTest::addColumn<QString>("typed"); // empty: the field is left as proposed
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("widens");
+    QTest::newRow("untitled paper takes its creation moment") << ""
+                                                              << ""
+                                                              << "[26.03.18 12:00]" << false;
+    QTest::newRow("short title keeps the width") << "old"
+                                                 << "short"
+                                                 << "short" << false;
+    QTest::newRow("long title widens the paper")
+        << ""
+        << "a title much wider than the title bar of this paper"
+        << "a title much wider than the title bar of this paper" << true;
+}
+
+void TestPaperEditing::title_dialog() {
+    QFETCH(QString, old_title);
+    QFETCH(QString, typed);
+    QFETCH(QString, title);
+    QFETCH(bool, widens);
+    Tfrmpaper* paper = make_paper();
+    paper->set_created(to_day_count(QDateTime(QDate(2026, 3, 18), QTime(12, 0, 45))));
+    paper->set_title(old_title);
+    QString proposed;
+    when_dialog_opens([&](Tfrmexp& dialog) {
+        proposed = dialog.Edittitle->text();
+        if (!typed.isEmpty())
+            dialog.Edittitle->setText(typed);
+        dialog.BitBtn10->click();
+    });
+    paper->editing->showdate1Click();
+
+    QCOMPARE(proposed, old_title.isEmpty() ? QStringLiteral("[26.03.18 12:00]") : old_title);
+    QCOMPARE(paper->title(), title);
+    QVERIFY(paper->Label1->isVisible());
+    const int text_width = QFontMetrics(title_label_font(paper->layout().title_font_cell_height))
+                               .horizontalAdvance(title);
+    QCOMPARE(paper->width(), widens ? text_width + 78 : 200);
+    QVERIFY(paper->Label1->width() >= text_width || !widens);
+}
+
+void TestPaperEditing::cancelled_title_dialog_restores_the_bar_height() {
+    Tfrmpaper* paper = make_paper();
+    Tfrmpaper* other = make_paper();
+    host->settings_.paper_bar_height = 17;
+    when_dialog_opens([&](Tfrmexp& dialog) {
+        dialog.Edittitle->setText("never set");
+        dialog.SpinEdit3->setValue(25);
+        QCOMPARE(other->layout().bar_height, 25); // live on every paper
+        dialog.BitBtn8->click();
+    });
+    paper->editing->showdate1Click();
+
+    QCOMPARE(host->settings_.paper_bar_height, 17);
+    QCOMPARE(host->bar_heights.last(), 17);
+    QCOMPARE(other->layout().bar_height, 17);
+    QCOMPARE(paper->title(), QString());
+}
+
+void TestPaperEditing::shift_wheel_pages_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("extra"); // in lines, or pages with exactly Shift
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers shift(Qt::ShiftModifier);
+    QTest::newRow("down a line") << false << none << -120 << 1;
+    QTest::newRow("two steps up") << false << none << 240 << -2;
+    QTest::newRow("Shift: down a page") << false << shift << -120 << 1;
+    QTest::newRow("Shift: up a page") << false << shift << 120 << -1;
+    QTest::newRow("Ctrl+Shift: a line") << false << (shift | Qt::ControlModifier) << -120 << 1;
+    QTest::newRow("locked: the control alone") << true << shift << -120 << 0;
+}
+
+void TestPaperEditing::shift_wheel_pages() {
+    QFETCH(bool, locked);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, delta);
+    QFETCH(int, extra);
+    QStringList lines;
+    for (int line = 0; line < 300; ++line)
+        lines.append(QString::number(line));
+    // What the paper adds is the difference to the control scrolling alone.
+    auto scrolled = [&](bool paper_sees_it) {
+        Tfrmpaper* paper = make_paper(lines.join('\n'));
+        if (locked)
+            paper->btn_lockClick();
+        QWidget* viewport = paper->memo1->viewport();
+        if (!paper_sees_it)
+            viewport->removeEventFilter(paper->editing);
+        QScrollBar* bar = paper->memo1->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const int before = bar->value();
+        const QPointF at(20, 20);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        const int step = modifiers == Qt::ShiftModifier ? bar->pageStep() : bar->singleStep();
+        return std::pair{bar->value() - before, step};
+    };
+    const auto [alone, step] = scrolled(false);
+    const auto [with_paper, same_step] = scrolled(true);
+    QCOMPARE(with_paper - alone, extra * step);
+}
+
+void TestPaperEditing::urls_are_underlined_without_changing_the_text() {
+    Tfrmpaper* paper = make_paper("see www.example.org and\nhttp://a.example/b.");
+    QStringList underlined;
+    for (const QTextEdit::ExtraSelection& link : paper->memo1->extraSelections()) {
+        QVERIFY(link.format.fontUnderline());
+        underlined.append(link.cursor.selectedText());
+    }
+    QCOMPARE(underlined, (QStringList{"www.example.org", "http://a.example/b"}));
+    QVERIFY(!format_at(paper->memo1, 6).fontUnderline());
+    paper->memo1->setPlainText("no more links");
+    QVERIFY(paper->memo1->extraSelections().isEmpty());
+}
+
+void TestPaperEditing::double_click_on_a_url_opens_it_data() {
+    QTest::addColumn<bool>("double_click");
+    QTest::addColumn<int>("column"); // a character of "go http://x.example/y here"
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("double click on it") << true << 8 << QStringList{"http://x.example/y"};
+    QTest::newRow("single click") << false << 8 << QStringList{};
+    QTest::newRow("double click on its last character")
+        << true << 20 << QStringList{"http://x.example/y"};
+    QTest::newRow("double click on the space after it") << true << 21 << QStringList{};
+    QTest::newRow("double click beside it") << true << 24 << QStringList{};
+}
+
+void TestPaperEditing::double_click_on_a_url_opens_it() {
+    QFETCH(bool, double_click);
+    QFETCH(int, column);
+    QFETCH(QStringList, opened);
+    OpenedUrls urls;
+    QDesktopServices::setUrlHandler("http", &urls, "open");
+    Tfrmpaper* paper = make_paper("go http://x.example/y here");
+    QTextCursor cursor(paper->memo1->document());
+    cursor.setPosition(column);
+    const QPoint at = paper->memo1->cursorRect(cursor).center() + QPoint(2, 0);
+    QWidget* viewport = paper->memo1->viewport();
+    if (double_click)
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    else
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QDesktopServices::unsetUrlHandler("http");
+    QStringList seen;
+    for (const QUrl& url : urls.urls)
+        seen.append(url.toString());
+    QCOMPARE(seen, opened);
+    if (!opened.isEmpty())
+        QCOMPARE(paper->memo1->textCursor().selectedText(), opened.first());
+}
+
+void TestPaperEditing::dropped_files_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QMessageBox::StandardButton>("answer"); // NoButton: no question
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("script");
+    QTest::newRow("script file, Yes")
+        << "run.dms" << QByteArray("x") << false << QMessageBox::Yes << "old" << true;
+    QTest::newRow("text file in capitals, No") << "NOTE.TXT" << QByteArray("new words") << false
+                                               << QMessageBox::No << "new words" << false;
+    QTest::newRow("text file, Cancel")
+        << "note.txt" << QByteArray("new") << false << QMessageBox::Cancel << "old" << false;
+    QTest::newRow("rtf file, no question") << "doc.rtf" << QByteArray("{\\rtf1 {\\b rich}}")
+                                           << false << QMessageBox::NoButton << "rich" << false;
+    QTest::newRow("locked paper takes nothing")
+        << "note.txt" << QByteArray("new") << true << QMessageBox::NoButton << "old" << false;
+}
+
+void TestPaperEditing::dropped_files() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, locked);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, text);
+    QFETCH(bool, script);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    Tfrmpaper* paper = make_paper("old");
+    if (locked)
+        paper->btn_lockClick();
+    const qsizetype asked_before = MessageBoxes::answered_texts().size();
+    if (answer != QMessageBox::NoButton)
+        MessageBoxes::set_next_answer(answer);
+
+    paper->editing->drop_file(path);
+
+    const QStringList asked = MessageBoxes::answered_texts().mid(asked_before);
+    QCOMPARE(asked,
+             answer == QMessageBox::NoButton
+                 ? QStringList{}
+                 : QStringList{"Are you sure you want to load \"" + name + "\" as Script file?"});
+    QCOMPARE(paper->memo1->toPlainText(), text);
+    QCOMPARE(paper->record().script_path, script ? path : QString());
+    QCOMPARE(paper->btn_scr->isVisible(), script);
+    QCOMPARE(host->balloons,
+             script ? QStringList{"complete|file is set as Script"} : QStringList{});
+}
+
+void TestPaperEditing::file_dropped_on_the_text_is_taken() {
+    QTemporaryDir folder;
+    QFile file(folder.filePath("a.rtf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("{\\rtf1 dropped}") > 0);
+    file.close();
+    Tfrmpaper* paper = make_paper("old");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file.fileName())});
+    QWidget* viewport = paper->memo1->viewport();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &drop);
+    QCOMPARE(paper->memo1->toPlainText(), QStringLiteral("dropped"));
+}
+
+void TestPaperEditing::reset_to_text_mode_brings_the_text_back() {
+    Tfrmpaper* paper = make_paper("text");
+    auto* html = new QWidget(paper);
+    QPointer<QWidget> web = new QWidget(paper);
+    paper->editing->set_html_view(html);
+    paper->editing->set_web_view(web, [] { return false; });
+    paper->memo1->hide();
+    paper->btn_lock->setEnabled(false);
+    html->show();
+
+    auto menu_offers_text_mode = [&] {
+        paper->show_paper_menu(paper->mapToGlobal(QPoint(5, 5)));
+        bool offered = false;
+        for (const QAction* action : paper->PopupMenu1->actions())
+            offered |= action->text() == "reset to TEXT mode" && action->isVisible();
+        paper->PopupMenu1->close();
+        return offered;
+    };
+    QVERIFY(menu_offers_text_mode());
+
+    paper->editing->HTMLview1Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(paper->memo1->isVisible());
+    QVERIFY(paper->btn_lock->isEnabled());
+    QVERIFY(html->isHidden());
+    QVERIFY(web.isNull());
+    QVERIFY(!menu_offers_text_mode());
+}
+
+void TestPaperEditing::enter_on_a_web_view_sends_ctrl_m_data() {
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QStringList>("keys");
+    const QString ctrl = QString::number(int(Qt::ControlModifier));
+    QTest::newRow("ready") << false
+                           << QStringList{"down Control " + ctrl, "down M " + ctrl, "up M " + ctrl,
+                                          "up Control 0"};
+    QTest::newRow("busy: Enter goes through") << true << QStringList{"down Return 0"};
+}
+
+void TestPaperEditing::enter_on_a_web_view_sends_ctrl_m() {
+    QFETCH(bool, busy);
+    QFETCH(QStringList, keys);
+    Tfrmpaper* paper = make_paper();
+    auto* web = new KeyRecorder(paper);
+    paper->editing->set_web_view(web, [busy] { return busy; });
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(web, &enter);
+    QCOMPARE(web->keys, keys);
+}
+
+QTEST_MAIN(TestPaperEditing)
+#include "test_paper_editing.moc"
