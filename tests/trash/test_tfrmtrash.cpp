@@ -1,5 +1,6 @@
 #include "message_box.h"
 #include "tfrmtrash.h"
+#include "trash_dump.h"
 #include "trash_files.h"
 
 #include <QDirIterator>
@@ -14,6 +15,8 @@ private Q_SLOTS:
     void restore_selected_papers();
     void delete_key_data();
     void delete_key();
+    void dump_data();
+    void dump();
 };
 
 namespace {
@@ -109,6 +112,35 @@ void TestTfrmtrash::delete_key() {
     if (deleted)
         listed.removeAt(1);
     QCOMPARE(trash.paths(), listed);
+}
+
+void TestTfrmtrash::dump_data() {
+    QTest::addColumn<int>("papers");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("four papers") << 4 << true;
+    QTest::newRow("empty data folder: empty file") << 0 << true;
+    QTest::newRow("cancelled: nothing written") << 4 << false;
+}
+
+void TestTfrmtrash::dump() {
+    QFETCH(int, papers);
+    QFETCH(bool, confirmed);
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    if (papers > 0)
+        trash_four(data);
+    Tfrmtrash trash(data, [](const QString&) { return true; });
+    const QString out = dir.filePath(QStringLiteral("dump.txt"));
+    trash.ask_dump_path = [&] { return confirmed ? out : QString(); };
+
+    QTest::mouseClick(trash.SpeedButton4, Qt::LeftButton);
+
+    QFile file(out);
+    QCOMPARE(file.open(QIODevice::ReadOnly), confirmed);
+    if (confirmed)
+        QCOMPARE(file.readAll(), trash_dump_text(data).toUtf8());
+    QCOMPARE(trash_dump_text(data).count(QStringLiteral("CREARE DATE   : ")), papers);
 }
 
 QTEST_MAIN(TestTfrmtrash)
