@@ -11,9 +11,10 @@
 
 namespace {
 
-// Enough for the header, the tables and a first line of most papers; longer
-// ones are read again from a prefix twice as long.
-constexpr qint64 first_prefix = 1024;
+// Enough for the tables, the header and the first line of most papers; longer
+// ones are read again from a prefix twice as long. Parsing costs by the byte,
+// so a small first reading lists a folder of thousands of papers fastest.
+constexpr qint64 first_prefix = 512;
 
 QString first_line_of(const QTextBlock& block) {
     if (!block.isValid())

@@ -115,10 +115,12 @@ void TestTrashRules::headline_matches_full_reader_data() {
     QTest::newRow("header only") << written({});
     QTest::newRow("long first paragraph") << written(QString(20'000, u'x') + "\nsecond");
     QTest::newRow("first paragraph is the last") << written(QString(9'000, u'y'));
-    // The prefix ends at every byte of the escapes around the first reading's end.
-    for (int length = 1'320; length < 1'390; ++length)
+    // The first reading ends at every byte of the escapes around the end of
+    // the first line: each step adds one ASCII byte or one eight-byte escape.
+    for (int length = 20; length < 150; ++length)
         QTest::addRow("japanese %d", length)
-            << written(QString(length, QChar(0x65e5)) + "\n" + QString(5'000, QChar(0x672c)));
+            << written(QString(length % 8, u'a') + QString(length, QChar(0x65e5)) + "\n" +
+                       QString(2'000, QChar(0x672c)));
     const QByteArray fonts =
         QByteArray("{\\fonttbl") + QByteArray("{\\f1\\fnil Some Font Name;}").repeated(400) + "}";
     QTest::newRow("large font table")
