@@ -83,13 +83,16 @@ void TestTfrmtrash::restore_selected_papers() {
 
 void TestTfrmtrash::delete_key_data() {
     QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("current");
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("OK") << QMessageBox::Ok << true;
-    QTest::newRow("Cancel") << QMessageBox::Cancel << false;
+    QTest::newRow("OK") << QMessageBox::Ok << true << true;
+    QTest::newRow("Cancel") << QMessageBox::Cancel << true << false;
+    QTest::newRow("OK without a current item") << QMessageBox::Ok << false << false;
 }
 
 void TestTfrmtrash::delete_key() {
     QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, current);
     QFETCH(bool, deleted);
     QTemporaryDir home;
     qputenv("XDG_DATA_HOME", home.path().toUtf8());
@@ -98,6 +101,8 @@ void TestTfrmtrash::delete_key() {
     const QStringList paths = trash_four(data);
     Tfrmtrash trash(data, [](const QString&) { return true; });
     select_rows(trash.ListBox1, {1});
+    if (!current)
+        trash.ListBox1->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
 
     MessageBoxes::set_next_answer(answer);
     QTest::keyRelease(trash.ListBox1, Qt::Key_Delete);
