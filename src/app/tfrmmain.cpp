@@ -17,6 +17,7 @@
 #include "settings_commands.h"
 #include "tfrmcol.h"
 #include "tfrmpaper.h"
+#include "tfrmtrash.h"
 #include "tray_icon_image.h"
 #include "tray_menu.h"
 #include "version.h"
@@ -129,8 +130,13 @@ void Tfrmmain::wire_tray_menu() {
                            QStringLiteral("restart Quillomatic please!"));
     });
     connect(menu.close, &QAction::triggered, this, &Tfrmmain::close_program);
-    // Picture papers, the trash can and the online exchange come later.
-    for (QAction* later : {menu.new_picture, menu.trash_can, menu.submit_data, menu.get_data})
+    connect(menu.trash_can, &QAction::triggered, this, [this] {
+        Tfrmtrash trash(data_folder(),
+                        [this](const QString& path) { return load_paper_file(path, true); });
+        trash.exec();
+    });
+    // Picture papers and the online exchange come later.
+    for (QAction* later : {menu.new_picture, menu.submit_data, menu.get_data})
         later->setEnabled(false);
 }
 

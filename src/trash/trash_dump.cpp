@@ -1,0 +1,56 @@
+#include "trash_dump.h"
+
+#include "date_time.h"
+#include "rtf.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString with_crlf(QString text) {
+    return text.replace(u'\n', crlf);
+}
+
+} // namespace
+
+QString trash_dump_piece(const QDateTime& modified, const TrashedPaper& paper, const QString& text,
+                         const QLocale& locale) {
+    QString piece = QStringLiteral("LAST MODIFIED : ") + date_time_text(modified, locale) + crlf;
+    piece += QStringLiteral("CREARE DATE   : ") +
+             date_time_text(from_day_count(paper.record.created), locale) + crlf;
+    if (paper.field_count > 19)
+        piece += QStringLiteral("TITLE         : ") + paper.record.title + crlf + crlf;
+    piece += with_crlf(text) + crlf;
+    piece += crlf + crlf + QString(58, u'-') + crlf + crlf + crlf;
+    return piece;
+}
+
+QString trash_dump_text(const QString& data_folder) {
+    QString dump;
+    for (const QFileInfo& info : files_by_modification(data_folder)) {
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QTextDocument document;
+        read_paper_document(file.readAll(), document);
+        const auto paper = trashed_paper(rtf::take_header_line(document));
+        if (paper)
+            dump += trash_dump_piece(info.lastModified(), *paper, rtf::plain_text(document));
+    }
+    return dump;
+}
+
+bool write_trash_dump(const QString& path, const QString& text) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "trash_scan.h"
+
+#include <QLocale>
+
+// One trashed paper in the dump text: when its file was last modified, when
+// it was created, its title (only headers that have the field), its text and
+// a separator; every line ends with CR LF.
+QString trash_dump_piece(const QDateTime& modified, const TrashedPaper& paper, const QString& text,
+                         const QLocale& locale = QLocale::system());
+
+// The dump of every trashed paper of the data folder, in list order.
+QString trash_dump_text(const QString& data_folder);
+
+// Writes the dump as UTF-8 through a temporary file; false when any write or
+// the final rename fails.
+bool write_trash_dump(const QString& path, const QString& text);

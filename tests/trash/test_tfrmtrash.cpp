@@ -1,0 +1,152 @@
+#include "message_box.h"
+#include "tfrmtrash.h"
+#include "trash_dump.h"
+#include "trash_files.h"
+
+#include <QDirIterator>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestTfrmtrash : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void restore_selected_papers();
+    void delete_key_data();
+    void delete_key();
+    void dump_data();
+    void dump();
+};
+
+namespace {
+
+// Four trashed papers, listed in the order of their numbers.
+QStringList trash_four(const QString& folder) {
+    QStringList paths;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int n = 0; n < 4; ++n)
+        paths.append(write_paper(folder, QDateTime(QDate(2025, 5, 1), QTime(8, n)), false,
+                                 QStringLiteral("paper %1").arg(n), now.addSecs(-100 + n)));
+    return paths;
+}
+
+// What restoring does to a paper file: it reads visible again.
+bool make_visible(const QString& path) {
+    auto content = read_paper_file(path);
+    if (!content)
+        return false;
+    content->record.visible = true;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(paper_file_bytes(content->record, *content->body, {})) > 0;
+}
+
+void select_rows(QListWidget* list, const QList<int>& rows) {
+    list->setCurrentRow(rows.first(), QItemSelectionModel::ClearAndSelect);
+    for (int row : rows.mid(1))
+        list->item(row)->setSelected(true);
+}
+
+} // namespace
+
+void TestTfrmtrash::restore_selected_papers() {
+    QTemporaryDir dir;
+    const QStringList paths = trash_four(dir.path());
+    QStringList asked;
+    bool readable = true;
+    Tfrmtrash trash(dir.path(), [&](const QString& path) {
+        asked.append(path);
+        return readable && make_visible(path);
+    });
+    trash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&trash));
+    QCOMPARE(trash.paths(), paths);
+
+    select_rows(trash.ListBox1, {0, 2, 3});
+    QTest::mouseClick(trash.SpeedButton3, Qt::LeftButton);
+    QCOMPARE(asked, (QStringList{paths[3], paths[2], paths[0]}));
+    QCOMPARE(trash.paths(), QStringList{paths[1]});
+
+    // A file the reader refuses is reported and stays in the list.
+    readable = false;
+    MessageBoxes::set_next_answer(QMessageBox::Ok);
+    QWidget* rows = trash.ListBox1->viewport();
+    const QPoint first_row = trash.ListBox1->visualItemRect(trash.ListBox1->item(0)).center();
+    // A double click starts with a click.
+    QTest::mouseClick(rows, Qt::LeftButton, {}, first_row);
+    QTest::mouseDClick(rows, Qt::LeftButton, {}, first_row);
+    QCOMPARE(asked.last(), paths[1]);
+    QCOMPARE(MessageBoxes::answered_texts(), QStringList{QStringLiteral("invalid data file")});
+    QCOMPARE(trash.paths(), QStringList{paths[1]});
+}
+
+void TestTfrmtrash::delete_key_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("OK") << QMessageBox::Ok << true << true;
+    QTest::newRow("Cancel") << QMessageBox::Cancel << true << false;
+    QTest::newRow("OK without a current item") << QMessageBox::Ok << false << false;
+}
+
+void TestTfrmtrash::delete_key() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, current);
+    QFETCH(bool, deleted);
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const QString data = home.filePath(QStringLiteral("Quillomatic/data"));
+    QVERIFY(QDir().mkpath(data));
+    const QStringList paths = trash_four(data);
+    Tfrmtrash trash(data, [](const QString&) { return true; });
+    select_rows(trash.ListBox1, {1});
+    if (!current)
+        trash.ListBox1->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
+
+    MessageBoxes::set_next_answer(answer);
+    QTest::keyRelease(trash.ListBox1, Qt::Key_Delete);
+
+    QCOMPARE(MessageBoxes::answered_texts().last(),
+             QStringLiteral("are you sure you want to delete the item(s)?"));
+    const QString name = QFileInfo(paths[1]).fileName();
+    QCOMPARE(QFileInfo::exists(paths[1]), !deleted);
+    QCOMPARE(QFileInfo::exists(home.filePath("Trash/files/" + name)), deleted);
+    QCOMPARE(QFileInfo::exists(home.filePath("Trash/info/" + name + ".trashinfo")), deleted);
+    QStringList listed = paths;
+    if (deleted)
+        listed.removeAt(1);
+    QCOMPARE(trash.paths(), listed);
+}
+
+void TestTfrmtrash::dump_data() {
+    QTest::addColumn<int>("papers");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("four papers") << 4 << true;
+    QTest::newRow("empty data folder: empty file") << 0 << true;
+    QTest::newRow("cancelled: nothing written") << 4 << false;
+}
+
+void TestTfrmtrash::dump() {
+    QFETCH(int, papers);
+    QFETCH(bool, confirmed);
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    if (papers > 0)
+        trash_four(data);
+    Tfrmtrash trash(data, [](const QString&) { return true; });
+    const QString out = dir.filePath(QStringLiteral("dump.txt"));
+    trash.ask_dump_path = [&] { return confirmed ? out : QString(); };
+
+    QTest::mouseClick(trash.SpeedButton4, Qt::LeftButton);
+
+    QFile file(out);
+    QCOMPARE(file.open(QIODevice::ReadOnly), confirmed);
+    if (confirmed)
+        QCOMPARE(file.readAll(), trash_dump_text(data).toUtf8());
+    QCOMPARE(trash_dump_text(data).count(QStringLiteral("CREARE DATE   : ")), papers);
+}
+
+QTEST_MAIN(TestTfrmtrash)
+#include "test_tfrmtrash.moc"
