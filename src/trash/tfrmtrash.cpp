@@ -1,5 +1,6 @@
 #include "tfrmtrash.h"
 
+#include "file_trash.h"
 #include "message_box.h"
 #include "trash_dump.h"
 #include "trash_scan.h"
@@ -138,7 +139,7 @@ void Tfrmtrash::SpeedButton2Click() {
     if (answer != QMessageBox::Ok || !ListBox1->currentItem())
         return;
     for (const QString& path : selected_existing_paths_last_first())
-        QFile::moveToTrash(path);
+        move_file_to_trash(path);
     read1Click();
 }
 
