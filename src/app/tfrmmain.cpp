@@ -416,7 +416,10 @@ bool Tfrmmain::close_query() {
         errors.append(error);
     if (errors.isEmpty())
         return true;
-    // The program stays open, so that nothing typed is lost without a word.
+    // The program stays open, so that nothing typed is lost without a word,
+    // and goes on as before: saving, expiring, backing up.
+    closing_ = false;
+    main_timer->start();
     show_error(failure_summary(errors));
     return false;
 }

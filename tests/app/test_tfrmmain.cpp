@@ -1,3 +1,4 @@
+#include "main_timer.h"
 #include "message_box.h"
 #include "tfrmmain.h"
 #include "tfrmpaper.h"
@@ -79,7 +80,9 @@ void TestTfrmmain::unwritable_settings_keep_the_program_open() {
     MessageBoxes::set_next_answer(QMessageBox::Ok);
     QVERIFY(!main_controller.close_query());
     QVERIFY(MessageBoxes::answered_texts().last().contains(path("ini.ini")));
-    QVERIFY(main_controller.closing());
+    // It goes on running as before, timer and all.
+    QVERIFY(!main_controller.closing());
+    QVERIFY(main_controller.main_timer->running());
     // The papers were saved before the settings.
     QCOMPARE(QDir(path("data")).entryList(QDir::Files).size(), 1);
 }
