@@ -67,6 +67,12 @@ Tfrmpaper::Tfrmpaper(PaperHost& host, QWidget* owner)
     apply_edit_settings();
 }
 
+Tfrmpaper::~Tfrmpaper() {
+    // The editing commands watch the text control's events; they must go
+    // before the controls they watch, while this is still a whole paper.
+    delete editing;
+}
+
 void Tfrmpaper::create_buttons() {
     using Picture = TitleButton::Picture;
     btn_lock = new TitleButton(Picture::lock, QStringLiteral("Lock / Unlock"), this);

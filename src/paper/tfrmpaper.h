@@ -26,6 +26,7 @@ class Tfrmpaper : public QWidget, public HueTarget {
     Q_OBJECT
 public:
     Tfrmpaper(PaperHost& host, QWidget* owner);
+    ~Tfrmpaper() override;
 
     QString paper_id() const;
     const QString& title() const { return record_.title; }
