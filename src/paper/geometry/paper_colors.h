@@ -1,19 +1,9 @@
 #pragma once
 
-#include <QColor>
-#include <QtGlobal>
+#include "color_ref.h"
 
 #include <array>
 #include <optional>
-
-// Paper colours are kept the way paper files store them: 24-bit integers with
-// red in the low byte, then green, then blue. Comparing and saving them needs
-// no conversion; only painting turns them into QColor.
-constexpr quint32 rgb(int red, int green, int blue) {
-    return quint32(red & 0xff) | quint32(green & 0xff) << 8 | quint32(blue & 0xff) << 16;
-}
-
-QColor to_qcolor(quint32 color);
 
 // The five colours of a text paper, in the order of the paper file's header.
 struct PaperColors {
