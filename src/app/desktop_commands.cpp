@@ -3,6 +3,7 @@
 #include "desktop_rules.h"
 #include "foreground.h"
 #include "tfrmpaper.h"
+#include "tfrmpict.h"
 
 #include <QCoreApplication>
 #include <QTextEdit>
@@ -35,23 +36,45 @@ void roll_all_papers(const QList<Tfrmpaper*>& papers, bool roll) {
     }
 }
 
-void arrange_papers(QList<Tfrmpaper*>& papers, ArrangeSide side, bool skip_locked,
-                    const QRect& work_area) {
-    std::stable_sort(papers.begin(), papers.end(), [](const Tfrmpaper* a, const Tfrmpaper* b) {
-        return a->created() < b->created();
-    });
-    QList<Tfrmpaper*> placed;
+namespace {
+
+template <typename Paper> void sort_by_creation(QList<Paper*>& papers) {
+    std::stable_sort(papers.begin(), papers.end(),
+                     [](const Paper* a, const Paper* b) { return a->created() < b->created(); });
+}
+
+bool arrangeable(const QWidget* paper) {
+    return paper->windowTitle().size() == paper_id_length && paper->isVisible();
+}
+
+} // namespace
+
+void arrange_papers(QList<Tfrmpaper*>& papers, QList<Tfrmpict*>& pictures, ArrangeSide side,
+                    bool skip_locked, const QRect& work_area) {
+    sort_by_creation(papers);
+    sort_by_creation(pictures);
+    QList<QWidget*> placed;
     QList<QSize> sizes;
     for (Tfrmpaper* paper : papers) {
-        if (paper->windowTitle().size() != paper_id_length || !paper->isVisible() ||
-            (skip_locked && paper->locked()))
-            continue;
-        placed.append(paper);
-        sizes.append(paper->size());
+        if (arrangeable(paper) && !(skip_locked && paper->locked())) {
+            placed.append(paper);
+            sizes.append(paper->size());
+        }
+    }
+    for (Tfrmpict* picture : pictures) {
+        if (arrangeable(picture)) {
+            placed.append(picture);
+            sizes.append(picture->size());
+        }
     }
     const QList<QPoint> places = arrange_columns(sizes, work_area, side);
-    for (qsizetype i = 0; i < placed.size(); ++i)
-        placed[i]->place(QRect(places[i], sizes[i]));
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        // Text papers move through their own placing, which snaps.
+        if (auto* paper = qobject_cast<Tfrmpaper*>(placed[i]))
+            paper->place(QRect(places[i], sizes[i]));
+        else
+            placed[i]->move(places[i]);
+    }
 }
 
 void show_paper(Tfrmpaper* paper) {

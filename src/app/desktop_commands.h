@@ -8,6 +8,7 @@
 
 class QWidget;
 class Tfrmpaper;
+class Tfrmpict;
 
 // The tray menu's commands that act on all text papers at once. Each looks at
 // visible papers only: removed papers stay hidden in the list.
@@ -20,10 +21,11 @@ void lower_all_papers(const QList<Tfrmpaper*>& papers);
 // are left as they are.
 void roll_all_papers(const QList<Tfrmpaper*>& papers, bool roll);
 
-// Sorts the papers by creation, oldest first, and places them in columns on
-// the work area. Locked papers keep their place when skip_locked is set.
-void arrange_papers(QList<Tfrmpaper*>& papers, ArrangeSide side, bool skip_locked,
-                    const QRect& work_area);
+// Sorts the text papers and the picture papers by creation, oldest first,
+// and places them in columns on the work area, text papers first. Locked text
+// papers keep their place when skip_locked is set.
+void arrange_papers(QList<Tfrmpaper*>& papers, QList<Tfrmpict*>& pictures, ArrangeSide side,
+                    bool skip_locked, const QRect& work_area);
 
 // Brings one paper into view: unrolled, in front, shaken so that it is seen.
 void show_paper(Tfrmpaper* paper);

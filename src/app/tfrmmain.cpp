@@ -17,6 +17,7 @@
 #include "settings_commands.h"
 #include "tfrmcol.h"
 #include "tfrmpaper.h"
+#include "tfrmpict.h"
 #include "tfrmtrash.h"
 #include "tray_icon_image.h"
 #include "tray_menu.h"
@@ -67,7 +68,6 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
     // A combination another program holds is no reason to complain at start.
     if (settings_.hotkey != 0)
         hotkey_->register_hotkey(settings_.hotkey, settings_.hotkey_shift);
-    stored_picture_entries_ = stored_picture_entries(ini_.snapshot());
     timer_host_ = std::make_unique<RegistryTimerHost>(*this);
     main_timer =
         new MainTimer(*timer_host_, clock_, settings_, ::program_folder(), started_at, this);
@@ -135,8 +135,12 @@ void Tfrmmain::wire_tray_menu() {
                         [this](const QString& path) { return load_paper_file(path, true); });
         trash.exec();
     });
-    // Picture papers and the online exchange come later.
-    for (QAction* later : {menu.new_picture, menu.submit_data, menu.get_data})
+    connect(menu.new_picture, &QAction::triggered, this, [this] {
+        new_picture_paper(100, 100, program_path(QStringLiteral("clip/memo.bmp")),
+                          settings_.defaultpicturesize);
+    });
+    // The online exchange comes later.
+    for (QAction* later : {menu.submit_data, menu.get_data})
         later->setEnabled(false);
 }
 
@@ -165,7 +169,7 @@ void Tfrmmain::hotkey_pressed() {
 
 void Tfrmmain::arrange(ArrangeSide side) {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    arrange_papers(paper_list, side, settings_.ini_dontarrangelockedmemo,
+    arrange_papers(paper_list, picture_list, side, settings_.ini_dontarrangelockedmemo,
                    screen ? screen->availableGeometry() : QRect());
 }
 
@@ -185,6 +189,7 @@ QString Tfrmmain::data_folder() const {
 
 void Tfrmmain::load_all_papers(const QStringList& arguments) {
     load_text_papers();
+    load_picture_papers();
     restore_stacking(read_comma_text(ini_.read_string(setting, QStringLiteral("zorder2"))));
     TrayIcon1->show();
     show_first_run_notice();
@@ -200,6 +205,72 @@ void Tfrmmain::load_text_papers() {
     // Each window opens above the ones before it: load the most recent last.
     for (auto it = order.crbegin(); it != order.crend(); ++it)
         load_paper_file(data.filePath(*it), false);
+}
+
+void Tfrmmain::load_picture_papers() {
+    const QStringList entries = stored_picture_entries(ini_.snapshot());
+    for (const QString& text : entries) {
+        PictureEntry constructed;
+        constructed.created = to_day_count(clock_.now());
+        if (const auto entry = read_picture_entry(text, constructed))
+            load_picture_paper(*entry);
+    }
+}
+
+void Tfrmmain::load_picture_paper(const PictureEntry& entry) {
+    auto* picture = new Tfrmpict(*this, paper_owner());
+    picture->apply_stored_fields(entry);
+    // Its own stroke file does not count: only another paper of this run
+    // with the same id would share it.
+    picture->set_created(unique_creation_moment(picture->created(), taken_picture_ids(false)));
+    // Showing reads the stroke file, so the paper id must be right before.
+    picture->show();
+    if (!QFileInfo::exists(entry.picture_path) || !picture->load_picture(entry.picture_path))
+        picture->Button3Click();
+    picture_list.append(picture);
+    if (entry.stay_on_top)
+        picture->stayontop1Click();
+    picture->apply_stored_memo(entry);
+    picture->refresh_overlays();
+    qCInfo(lcRegistry, "loaded picture %s", qPrintable(picture->paper_id()));
+}
+
+QSet<QString> Tfrmmain::taken_picture_ids(bool with_stroke_files) const {
+    QSet<QString> ids;
+    const QDir clip(program_path(QStringLiteral("clip")));
+    for (const QString& name : with_stroke_files ? clip.entryList(QDir::Files) : QStringList()) {
+        if (name.startsWith(u'~'))
+            ids.insert(name.mid(1));
+    }
+    for (const Tfrmpict* picture : picture_list)
+        ids.insert(picture->paper_id());
+    return ids;
+}
+
+Tfrmpict* Tfrmmain::new_picture_paper(int left, int top, const QString& file, int max_size) {
+    auto* picture = new Tfrmpict(*this, paper_owner());
+    // A new paper must not take up the strokes a removed one left behind.
+    picture->set_created(unique_creation_moment(picture->created(), taken_picture_ids(true)));
+    picture->move(left, top);
+    picture->max_size = max_size;
+    picture->pin = settings_.ini_pict_usepin;
+    picture->frame = settings_.ini_pict_addframe;
+    picture->show();
+    if (file.isEmpty() || !QFileInfo::exists(file) || !picture->load_picture(file))
+        picture->Button3Click();
+    picture_list.append(picture);
+    qCInfo(lcRegistry, "created picture %s", qPrintable(picture->paper_id()));
+    return picture;
+}
+
+void Tfrmmain::picture_paper_activated(QWidget* paper) {
+    const qsizetype at = picture_list.indexOf(static_cast<Tfrmpict*>(paper));
+    if (at >= 0)
+        picture_list.move(at, picture_list.size() - 1);
+}
+
+void Tfrmmain::set_default_picture_size(int size) {
+    settings_.defaultpicturesize = bounded(size, int_key::defaultpicturesize.range);
 }
 
 void Tfrmmain::restore_stacking(const QStringList& zorder2) {
@@ -373,7 +444,12 @@ QStringList Tfrmmain::window_captions() const {
 }
 
 QStringList Tfrmmain::picture_entries() const {
-    return stored_picture_entries_;
+    QStringList entries;
+    for (const Tfrmpict* picture : picture_list) {
+        if (picture->isVisible())
+            entries.append(build_picture_entry(picture->entry()));
+    }
+    return entries;
 }
 
 QMenu* Tfrmmain::program_menu() const {

@@ -4,6 +4,7 @@
 #include "arrange_rules.h"
 #include "date_time.h"
 #include "paper_host.h"
+#include "picture_host.h"
 #include "profile_file.h"
 #include "settings.h"
 #include "tray_menu.h"
@@ -20,10 +21,12 @@ class MainTimer;
 class RegistryTimerHost;
 class Tfrmcol;
 class Tfrmpaper;
+class Tfrmpict;
+struct PictureEntry;
 
 // The main controller: a window that stays hidden for the whole run and owns
 // the tray icon, the settings and every paper.
-class Tfrmmain : public QWidget, public PaperHost {
+class Tfrmmain : public QWidget, public PaperHost, public PictureHost {
     Q_OBJECT
 public:
     explicit Tfrmmain(const Clock& clock, QWidget* parent = nullptr);
@@ -39,6 +42,10 @@ public:
     // a paper in the trash (unless force is set).
     bool load_paper_file(const QString& path, bool force);
     void run_command_line(const QString& comma_text);
+    // A picture paper at that position showing the file; the placeholder
+    // when the file is empty, missing or unreadable. It is the last entry of
+    // picture_list afterwards.
+    Tfrmpict* new_picture_paper(int left, int top, const QString& file, int max_size);
 
     // Saves every paper and writes the settings. False when the settings
     // could not be written: the program then stays open.
@@ -49,7 +56,7 @@ public:
     void show_balloon(int kind, const QString& title, const QString& text);
 
     QList<Tfrmpaper*> paper_list;
-    QList<QWidget*> picture_list;
+    QList<Tfrmpict*> picture_list;
     // Holds zorder too: text paper ids, most recently activated first.
     Settings settings_;
     // Day count of the moment the main controller was created.
@@ -77,6 +84,14 @@ public:
         show_balloon(balloon_kind_, title, text);
     }
 
+    // PictureHost
+    int default_picture_size() const override { return settings_.defaultpicturesize; }
+    void set_default_picture_size(int size) override;
+    void create_picture_paper(int left, int top, const QString& file, int max_size) override {
+        new_picture_paper(left, top, file, max_size);
+    }
+    void picture_paper_activated(QWidget* paper) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -94,15 +109,17 @@ private:
     void show_first_run_notice();
     void show_no_tray_notice();
     void load_text_papers();
+    void load_picture_papers();
+    void load_picture_paper(const PictureEntry& entry);
+    // Ids of the picture papers of this run, and with_stroke_files those of
+    // the stroke files in clip too.
+    QSet<QString> taken_picture_ids(bool with_stroke_files) const;
     void restore_stacking(const QStringList& zorder2);
     QStringList window_captions() const;
     QStringList picture_entries() const;
 
     const Clock& clock_;
     ProfileFile ini_;
-    // The "pict" entries as read, written back at exit until picture papers
-    // exist to give their own.
-    QStringList stored_picture_entries_;
     bool closing_ = false;
     int balloon_kind_ = 0;
     QSystemTrayIcon* TrayIcon1 = nullptr;

@@ -2,6 +2,7 @@
 #include "message_box.h"
 #include "tfrmmain.h"
 #include "tfrmpaper.h"
+#include "tfrmpict.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ private Q_SLOTS:
     void new_paper_takes_settings_and_colour();
     void unwritable_settings_keep_the_program_open();
     void failed_paper_save_keeps_the_program_open();
-    void picture_entries_survive_the_exit();
+    void picture_papers_come_back_after_a_restart();
     void bar_height_lays_out_every_visible_paper_data();
     void bar_height_lays_out_every_visible_paper();
 
@@ -107,22 +108,39 @@ void TestTfrmmain::failed_paper_save_keeps_the_program_open() {
     QVERIFY(QFile::exists(paper_file));
 }
 
-void TestTfrmmain::picture_entries_survive_the_exit() {
-    // Picture papers are not shown yet; their entries must not be lost.
-    const QByteArray pict = "[pict]\n"
-                            "count=2\n"
-                            "0=100,120,200,-1,/home/u/\x8E\xCA\x90\x5E.jpg,a\\nb,Face,12,-1,0,1,2,"
-                            "45000.50000000,255,0\n"
-                            "1=5,6,180,0,/p.png\n";
+void TestTfrmmain::picture_papers_come_back_after_a_restart() {
+    const QByteArray full = "100,120,200,-1,/nowhere/p.jpg,a\\nb,Face,12,-1,0,1,2,"
+                            "45000.50000000,255,0";
+    const QByteArray five_fields = "5,6,180,0,/nowhere/q.png";
     QFile file(path("ini.ini"));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[setting]\nsnap=1\n" + pict);
+    file.write("[pict]\ncount=3\n0=" + full + "\n1=" + five_fields + "\n2=7,8,9,0\n");
     file.close();
 
     Tfrmmain main_controller(clock);
+    main_controller.load_all_papers({});
+    // An entry of four fields is no paper.
+    QCOMPARE(main_controller.picture_list.size(), 2);
+    Tfrmpict* stored = main_controller.picture_list[0];
+    Tfrmpict* short_entry = main_controller.picture_list[1];
+    QVERIFY(stored->stay_on_top());
+    QCOMPARE(stored->memo_text, QString("a\r\nb"));
+    QCOMPARE(stored->pos(), QPoint(100, 120));
+    // A missing picture shows the placeholder with the paper's decorations.
+    QCOMPARE(stored->picture().size(), QSize(197, 133));
+    QVERIFY(short_entry->pin);
+    QCOMPARE(short_entry->max_size, 180);
+
+    // The paper activated last is written last; a removed one is not written,
+    // and the entries above the new count are left as they were.
+    main_controller.picture_paper_activated(stored);
+    short_entry->close1Click();
     QVERIFY(main_controller.close_query());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().contains(pict));
+    const QByteArray written = file.readAll();
+    QVERIFY2(written.contains("count=1"), written.constData());
+    QVERIFY2(written.contains("0=" + full + "\n"), written.constData());
+    QVERIFY2(written.contains("1=" + five_fields + "\n"), written.constData());
 }
 
 void TestTfrmmain::bar_height_lays_out_every_visible_paper_data() {
