@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
