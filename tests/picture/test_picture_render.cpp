@@ -202,9 +202,11 @@ private Q_SLOTS:
         bool pin_above_border = false;
         for (int y = 0; y < plain.height(); ++y)
             for (int x = 0; x < plain.width(); ++x) {
-                if (!pin_area.contains(x, y))
+                if (!pin_area.contains(x, y)) {
                     QCOMPARE(raw(pinned, x, y), raw(plain, x, y));
-                else if (y < 10 && qAlpha(raw(pinned, x, y)) > 0)
+                    if (y < 10)
+                        QCOMPARE(qAlpha(raw(plain, x, y)), 0);
+                } else if (y < 10 && qAlpha(raw(pinned, x, y)) > 0)
                     pin_above_border = true;
             }
         QVERIFY(pin_above_border);
@@ -278,6 +280,9 @@ private Q_SLOTS:
                                     << int(PictureLoad::loaded) << QSize(180, 135) << QByteArray();
         QTest::newRow("jpeg, upper case")
             << "a.JPEG" << jpeg << int(PictureLoad::loaded) << QSize(64, 48) << QByteArray();
+        QTest::newRow("bmp fitted to no height")
+            << "a.bmp" << encoded(gradient_picture({900, 1}), "bmp") << int(PictureLoad::loaded)
+            << QSize(0, 0) << QByteArray();
         QTest::newRow("gif") << "a.gif" << one_pixel_gif() << int(PictureLoad::loaded)
                              << QSize(1, 1) << QByteArray();
         QTest::newRow("png named jpg")
@@ -311,7 +316,7 @@ private Q_SLOTS:
         const PictureLoad load = load_picture_file(path, 180);
         QCOMPARE(int(load.status), status);
         QCOMPARE(load.picture.size(), size);
-        if (status == PictureLoad::loaded)
+        if (!load.picture.isNull())
             QCOMPARE(load.picture.format(), picture_format);
         QCOMPARE(load.error.contains(path), status == PictureLoad::unreadable);
         QVERIFY2(load.error.contains(QLatin1String(reason)), qPrintable(load.error));
