@@ -40,7 +40,8 @@ struct RenderedLayer {
 // when framed, the pin with its shadow at the top centre. The layer is
 // (W + 12) x (H + 22); its top 10 rows are transparent except for the pin.
 // When picture_path names a PNG file of colour type 6, the layer is that file
-// drawn at its own size instead.
+// drawn at its own size instead. A picture without pixels gets the shadow ring
+// alone, 12 x 22 pixels plus its one non-zero side.
 RenderedLayer render_base(const QImage& picture, const Decorations& decorations,
                           const QString& picture_path);
 
@@ -52,7 +53,9 @@ struct PictureLoad {
         unreadable,  // the decoder failed; error says why
     };
     Status status = missing;
-    QImage picture; // in picture_format, fitted to max_size by resample()
+    // In picture_format, fitted to max_size by resample(); null when the
+    // fitted size has no pixels (900 x 1 fitted to 180 is 180 x 0).
+    QImage picture;
     QString error;
 };
 
