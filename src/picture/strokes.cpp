@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 #include <span>
 
 namespace {
@@ -50,11 +49,11 @@ QString cannot_write(const QString& path, const QString& reason) {
 }
 
 // The direction in which a stroke leaves its end `tip`, found from the first
-// point of `towards_tip` (walked toward the tip) that lies elsewhere; a null
+// of the points [from, to) (walked toward the tip) that lies elsewhere; a null
 // point when all of them sit on the tip.
-template <typename Points> QPointF leaving_direction(const Points& towards_tip, QPointF tip) {
-    for (const QPointF& point : towards_tip) {
-        const QPointF d = tip - point;
+template <typename Iterator> QPointF leaving_direction(Iterator from, Iterator to, QPointF tip) {
+    for (; from != to; ++from) {
+        const QPointF d = tip - *from;
         const qreal length = std::hypot(d.x(), d.y());
         if (length > 0)
             return d / length;
@@ -88,8 +87,8 @@ QPainterPath stroke_shape(std::span<const QPointF> points) {
     stroker.setJoinStyle(Qt::RoundJoin);
     QPainterPath shape = stroker.createStroke(line);
     shape.setFillRule(Qt::WindingFill);
-    add_cap(shape, points.back(), leaving_direction(std::views::reverse(points), points.back()));
-    add_cap(shape, points.front(), leaving_direction(points, points.front()));
+    add_cap(shape, points.back(), leaving_direction(points.rbegin(), points.rend(), points.back()));
+    add_cap(shape, points.front(), leaving_direction(points.begin(), points.end(), points.front()));
     return shape;
 }
 
@@ -98,7 +97,7 @@ void draw_stroke(QPainter& painter, std::vector<QPointF>& points, quint32 color)
         return;
     // A click without a move, or moves that never left the point, show as a
     // dash one pixel long.
-    if (leaving_direction(points, points.front()).isNull()) {
+    if (leaving_direction(points.begin(), points.end(), points.front()).isNull()) {
         const QPointF at = points.front();
         points = {at - QPointF(0.5, 0), at + QPointF(0.5, 0)};
     }
