@@ -92,6 +92,8 @@ QPainterPath stroke_shape(std::span<const QPointF> points) {
     return shape;
 }
 
+// Draws the points collected for one stroke and empties the collection for
+// the next.
 void draw_stroke(QPainter& painter, std::vector<QPointF>& points, quint32 color) {
     if (points.empty())
         return;
@@ -101,9 +103,7 @@ void draw_stroke(QPainter& painter, std::vector<QPointF>& points, quint32 color)
         const QPointF at = points.front();
         points = {at - QPointF(0.5, 0), at + QPointF(0.5, 0)};
     }
-    QColor opaque = to_qcolor(color);
-    opaque.setAlpha(255);
-    painter.fillPath(stroke_shape(points), opaque);
+    painter.fillPath(stroke_shape(points), to_qcolor(color)); // opaque
     points.clear();
 }
 
