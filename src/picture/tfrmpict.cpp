@@ -220,6 +220,9 @@ PictureEntry Tfrmpict::entry() const {
 
 void Tfrmpict::apply_stored_fields(const PictureEntry& e) {
     move(e.left, e.top);
+    // Kept even when the file is missing now (a drive not mounted, say), so
+    // the picture comes back once the file is there again.
+    picture_path = e.picture_path;
     max_size = e.max_size;
     pin = e.pin;
     pin_color = e.pin_color;

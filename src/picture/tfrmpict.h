@@ -35,8 +35,9 @@ public:
 
     // The paper as its settings entry stores it.
     PictureEntry entry() const;
-    // Takes the stored fields that come before showing: the creation moment,
-    // maximum size, pin, pin colour, pen colour and frame.
+    // Takes the stored fields that come before showing: the place, picture
+    // path, creation moment, maximum size, pin, pin colour, pen colour and
+    // frame.
     void apply_stored_fields(const PictureEntry& entry);
     // The memo text and its font, from a stored entry.
     void apply_stored_memo(const PictureEntry& entry);
