@@ -92,6 +92,8 @@ const QCursor& pen_cursor() {
 // The pixels of the image that show anything, as a window shape.
 QRegion visible_region(const QImage& image) {
     QImage mask(image.size(), QImage::Format_MonoLSB);
+    // A bitmap's black pixels belong to the region, its white ones do not.
+    mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     mask.fill(0);
     for (int y = 0; y < image.height(); ++y) {
         const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -113,16 +115,16 @@ std::function<QString(QWidget*)> Tfrmpict::choose_picture_file = [](QWidget* par
 std::function<std::optional<MemoFont>(QWidget*, const MemoFont&)> Tfrmpict::choose_memo_font =
     [](QWidget* parent, const MemoFont& current) -> std::optional<MemoFont> {
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, qfont_of(current), parent, QString(),
-                                              QFontDialog::ScalableFonts);
+    const QFont chosen =
+        QFontDialog::getFont(&ok, qfont_of(current), parent, QString(), QFontDialog::ScalableFonts);
     if (!ok)
         return std::nullopt;
     return memo_font_of(chosen, current.color);
 };
 
 std::function<std::optional<QColor>(QWidget*, const QColor&, const QString&)>
-    Tfrmpict::choose_color = [](QWidget* parent, const QColor& current,
-                                const QString& title) -> std::optional<QColor> {
+    Tfrmpict::choose_color =
+        [](QWidget* parent, const QColor& current, const QString& title) -> std::optional<QColor> {
     const QColor chosen = QColorDialog::getColor(current, parent, title);
     if (!chosen.isValid())
         return std::nullopt;
@@ -167,8 +169,10 @@ void Tfrmpict::create_menu() {
     paste1 = add(QStringLiteral("Paste picture"), &Tfrmpict::paste1Click,
                  QKeySequence(Qt::CTRL | Qt::Key_V));
     PopupMenu1->addSeparator();
-    memo1 = add(QStringLiteral("Memo ..."), &Tfrmpict::memo1Click, QKeySequence(Qt::CTRL | Qt::Key_M));
-    Font1 = add(QStringLiteral("Font..."), &Tfrmpict::Font1Click, QKeySequence(Qt::CTRL | Qt::Key_F));
+    memo1 =
+        add(QStringLiteral("Memo ..."), &Tfrmpict::memo1Click, QKeySequence(Qt::CTRL | Qt::Key_M));
+    Font1 =
+        add(QStringLiteral("Font..."), &Tfrmpict::Font1Click, QKeySequence(Qt::CTRL | Qt::Key_F));
     PopupMenu1->addSeparator();
     Pencolor1 = add(QStringLiteral("Pen color..."), &Tfrmpict::Pencolor1Click);
     Penclear2 = add(QStringLiteral("Pen clear"), &Tfrmpict::Penclear2Click);
@@ -418,8 +422,8 @@ void Tfrmpict::paste1Click() {
         return;
     const QString clip = QDir(host_.program_folder()).filePath(QStringLiteral("clip"));
     QDir().mkpath(clip);
-    const QString path = QDir(clip).filePath(
-        QStringLiteral("~%1.bmp").arg(::paper_id(host_.clock().now())));
+    const QString path =
+        QDir(clip).filePath(QStringLiteral("~%1.bmp").arg(::paper_id(host_.clock().now())));
     if (!image.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
         host_.show_error(QStringLiteral("Cannot save the pasted picture as %1.").arg(path));
         return;
@@ -471,8 +475,7 @@ void Tfrmpict::Font1Click() {
     if (!chosen)
         return;
     font = *chosen;
-    if (const auto color =
-            choose_color(this, to_qcolor(font.color), QStringLiteral("Font color")))
+    if (const auto color = choose_color(this, to_qcolor(font.color), QStringLiteral("Font color")))
         font.color = from_qcolor(*color);
     render_all();
 }
@@ -508,31 +511,41 @@ void Tfrmpict::mousePressEvent(QMouseEvent* event) {
         strokes_.push_back({at.x(), at.y()});
         return;
     }
-    if (event->button() != Qt::LeftButton)
-        return;
-    // The window manager moves the window as by a title bar; where it cannot,
-    // the paper follows the mouse itself.
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    moving_ = true;
-    move_offset_ = event->globalPosition().toPoint() - pos();
+    if (event->button() == Qt::LeftButton)
+        press_at_ = event->globalPosition().toPoint();
 }
 
 void Tfrmpict::mouseMoveEvent(QMouseEvent* event) {
     setCursor(event->modifiers() & Qt::ShiftModifier ? pen_cursor() : QCursor());
-    if (moving_) {
+    if (drawing_) {
+        const QPoint at = event->position().toPoint();
+        strokes_.push_back({at.x(), at.y()});
+        show_strokes_over(backdrop_);
+    } else if (moving_) {
         move(event->globalPosition().toPoint() - move_offset_);
-        return;
+    } else if (press_at_ && (event->buttons() & Qt::LeftButton)) {
+        start_move(event->globalPosition().toPoint());
     }
-    if (!drawing_)
+}
+
+void Tfrmpict::start_move(const QPoint& mouse_at) {
+    if ((mouse_at - *press_at_).manhattanLength() < QApplication::startDragDistance())
         return;
-    const QPoint at = event->position().toPoint();
-    strokes_.push_back({at.x(), at.y()});
-    show_strokes_over(backdrop_);
+    // A click only activates the paper; a drag moves it. The window manager
+    // moves it as by a title bar; where it cannot, the paper follows the
+    // mouse itself.
+    const QPoint pressed = *press_at_;
+    press_at_.reset();
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    moving_ = true;
+    move_offset_ = pressed - pos();
+    move(mouse_at - move_offset_);
 }
 
 void Tfrmpict::mouseReleaseEvent(QMouseEvent*) {
     moving_ = false;
+    press_at_.reset();
     if (drawing_)
         finish_stroke();
     drawing_ = false;

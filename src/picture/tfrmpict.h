@@ -115,7 +115,7 @@ public:
     static std::function<std::optional<MemoFont>(QWidget* parent, const MemoFont& current)>
         choose_memo_font;
     static std::function<std::optional<QColor>(QWidget* parent, const QColor& current,
-                                                const QString& title)>
+                                               const QString& title)>
         choose_color;
 
 protected:
@@ -158,6 +158,9 @@ private:
     // Without a compositing manager the layer is shown over the desktop's
     // colour, cut to its visible pixels.
     bool translucent_ = false;
+    void start_move(const QPoint& mouse_at);
+    // Where the left button went down, until a drag begins or it is released.
+    std::optional<QPoint> press_at_;
     // A drag that the window manager did not take over.
     bool moving_ = false;
     QPoint move_offset_;

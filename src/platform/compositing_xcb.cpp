@@ -32,9 +32,9 @@ bool compositing_manager_running() {
     const int screen = 0;
     const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
     const XcbReply<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, 1, std::uint16_t(name.size()), name.c_str()),
-                              nullptr),
+        xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, std::uint16_t(name.size()), name.c_str()),
+            nullptr),
         &std::free);
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return false;

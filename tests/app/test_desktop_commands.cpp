@@ -82,7 +82,8 @@ void TestDesktopCommands::arrange_right_stacks_columns_oldest_first() {
     Tfrmpaper* third = paper("3", {120, 100});
     // The list order does not matter: papers are placed oldest first.
     std::swap(main_controller->paper_list[0], main_controller->paper_list[2]);
-    arrange_papers(main_controller->paper_list, main_controller->picture_list, ArrangeSide::right, false, QRect(0, 0, 1000, 250));
+    arrange_papers(main_controller->paper_list, main_controller->picture_list, ArrangeSide::right,
+                   false, QRect(0, 0, 1000, 250));
     QCOMPARE(first->pos(), QPoint(850, 0));
     QCOMPARE(second->pos(), QPoint(800, 100));
     QCOMPARE(third->pos(), QPoint(680, 0));
@@ -95,10 +96,12 @@ void TestDesktopCommands::arrange_skips_locked_papers_when_asked() {
     locked->move(300, 300);
     locked->btn_lockClick();
     Tfrmpaper* other = paper("other");
-    arrange_papers(main_controller->paper_list, main_controller->picture_list, ArrangeSide::left, true, QRect(0, 0, 1000, 250));
+    arrange_papers(main_controller->paper_list, main_controller->picture_list, ArrangeSide::left,
+                   true, QRect(0, 0, 1000, 250));
     QCOMPARE(locked->pos(), QPoint(300, 300));
     QCOMPARE(other->pos(), QPoint(0, 0));
-    arrange_papers(main_controller->paper_list, main_controller->picture_list, ArrangeSide::left, false, QRect(0, 0, 1000, 250));
+    arrange_papers(main_controller->paper_list, main_controller->picture_list, ArrangeSide::left,
+                   false, QRect(0, 0, 1000, 250));
     QCOMPARE(locked->pos(), QPoint(0, 0));
     QCOMPARE(other->pos(), QPoint(0, 100));
 }

@@ -4,10 +4,10 @@
 #include "tfrmpict.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
-#include <QCheckBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -124,8 +124,8 @@ void TestTfrmpict::unreadable_picture_changes_nothing_data() {
     QTest::newRow("missing") << "gone.png" << QByteArray() << 0;
     QTest::newRow("not a picture type") << "notes.txt" << QByteArray("text") << 0;
     QTest::newRow("corrupt jpeg") << "bad.jpg" << QByteArray("\xff\xd8\xff\xe0 broken", 12) << 1;
-    QTest::newRow("truncated png") << "cut.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
-                                   << 1;
+    QTest::newRow("truncated png")
+        << "cut.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << 1;
 }
 
 void TestTfrmpict::unreadable_picture_changes_nothing() {
