@@ -19,6 +19,7 @@
 #include "tfrmpaper.h"
 #include "tfrmpict.h"
 #include "tfrmtrash.h"
+#include "translate_window.h"
 #include "tray_icon_image.h"
 #include "tray_menu.h"
 #include "version.h"
@@ -56,6 +57,7 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
     setObjectName(QStringLiteral("Tfrmmain"));
     setWindowTitle(QStringLiteral("Quillomatic"));
     create_tray_icon();
+    translate_window(this);
 
     QDir folder(::program_folder());
     folder.mkpath(QStringLiteral("clip"));

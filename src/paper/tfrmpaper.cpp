@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "text_wrap.h"
 #include "title_button.h"
+#include "translate_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -63,6 +64,7 @@ Tfrmpaper::Tfrmpaper(PaperHost& host, QWidget* owner)
     create_buttons();
     editing = new PaperEditing(*this, host);
     create_menu();
+    translate_window(this);
     set_created(to_day_count(host.clock().now()));
     apply_edit_settings();
 }
@@ -80,8 +82,11 @@ void Tfrmpaper::create_buttons() {
     btn_exp = new TitleButton(Picture::expire, QStringLiteral("Set expire date"), this);
     btn_up = new TitleButton(Picture::stay_on_top, QStringLiteral("Stay on TOP"), this);
     btn_close3 = new TitleButton(Picture::close, QString(), this);
-    for (TitleButton* toggle : {btn_lock, btn_exp, btn_up})
+    // The toggles' hints stay as designed in every language.
+    for (TitleButton* toggle : {btn_lock, btn_exp, btn_up}) {
         toggle->setCheckable(true);
+        keep_as_designed(toggle);
+    }
     btn_scr->hide();
 
     // The button shows the state it toggled into; the click acts on that.

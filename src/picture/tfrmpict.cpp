@@ -8,6 +8,7 @@
 #include "picture_sprites.h"
 #include "rotate.h"
 #include "tfrmexp.h"
+#include "translate_window.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -143,6 +144,7 @@ Tfrmpict::Tfrmpict(PictureHost& host, QWidget* owner)
     set_created(to_day_count(host_.clock().now()));
     resize(placeholder_width, placeholder_height);
     create_menu();
+    translate_window(this);
 }
 
 void Tfrmpict::create_menu() {

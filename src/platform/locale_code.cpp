@@ -34,6 +34,8 @@ constexpr Code codes[] = {
     {QLocale::Korean, QLocale::AnyTerritory, "KOR"},
     {QLocale::Chinese, QLocale::Taiwan, "CHT"},
     {QLocale::Chinese, QLocale::HongKong, "ZHH"},
+    {QLocale::Chinese, QLocale::Singapore, "ZHI"},
+    {QLocale::Chinese, QLocale::Macao, "ZHM"},
     {QLocale::Chinese, QLocale::AnyTerritory, "CHS"},
     {QLocale::Russian, QLocale::AnyTerritory, "RUS"},
     {QLocale::Polish, QLocale::AnyTerritory, "PLK"},
@@ -49,6 +51,16 @@ constexpr Code codes[] = {
     {QLocale::Hebrew, QLocale::AnyTerritory, "HEB"},
     {QLocale::Arabic, QLocale::AnyTerritory, "ARA"},
     {QLocale::Thai, QLocale::AnyTerritory, "THA"},
+    // Where Windows' code is not the ISO one.
+    {QLocale::Romanian, QLocale::AnyTerritory, "ROM"},
+    {QLocale::Slovak, QLocale::AnyTerritory, "SKY"},
+    {QLocale::Bulgarian, QLocale::AnyTerritory, "BGR"},
+    {QLocale::Vietnamese, QLocale::AnyTerritory, "VIT"},
+    {QLocale::Lithuanian, QLocale::AnyTerritory, "LTH"},
+    {QLocale::Latvian, QLocale::AnyTerritory, "LVI"},
+    {QLocale::Estonian, QLocale::AnyTerritory, "ETI"},
+    {QLocale::Malay, QLocale::AnyTerritory, "MSL"},
+    {QLocale::Persian, QLocale::AnyTerritory, "FAR"},
 };
 
 } // namespace

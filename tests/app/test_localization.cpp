@@ -1,0 +1,173 @@
+#include "main_timer.h"
+#include "tfrmmain.h"
+#include "tfrmpaper.h"
+#include "title_button.h"
+#include "translations.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// Translation files as the main controller and its papers find them.
+class TestLocalization : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void file_in_program_folder_data();
+    void file_in_program_folder();
+    void shipped_files_cover_every_designed_text_data();
+    void shipped_files_cover_every_designed_text();
+
+private:
+    std::unique_ptr<QTemporaryDir> home;
+    Clock clock;
+};
+
+namespace {
+
+QMenu* tray_menu(Tfrmmain& main_controller) {
+    return main_controller.findChild<QMenu*>("PopupMenu1", Qt::FindDirectChildrenOnly);
+}
+
+// The captions and hints the object's menu items and buttons show.
+QStringList shown_texts(QObject* owner) {
+    QStringList texts;
+    for (const QAction* action : owner->findChildren<QAction*>()) {
+        if (!action->isSeparator() && !action->text().isEmpty())
+            texts << action->text() << action->statusTip();
+    }
+    for (const TitleButton* button : owner->findChildren<TitleButton*>())
+        texts << button->toolTip();
+    texts.removeAll(QString());
+    return texts;
+}
+
+} // namespace
+
+void TestLocalization::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+void TestLocalization::init() {
+    home = std::make_unique<QTemporaryDir>();
+    QVERIFY(home->isValid());
+    qputenv("QUILLOMATIC_HOME", home->path().toUtf8());
+}
+
+void TestLocalization::file_in_program_folder_data() {
+    QTest::addColumn<QString>("file_name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("hidden");
+    const QString german = "messages_DEU.prop";
+    QTest::newRow("tray menu item")
+        << german << QByteArray("Trash can ... = Papierkorb ...") << "tray"
+        << "Papierkorb ..."
+        << "Trash can ...";
+    QTest::newRow("tray submenu item")
+        << german << QByteArray("x\r\nArrange Left=Links\r\n") << "tray"
+        << "Links"
+        << "Arrange Left";
+    QTest::newRow("paper menu item")
+        << german << QByteArray("  Remove this=  Weg damit  ") << "paper"
+        << "Weg damit"
+        << "Remove this";
+    QTest::newRow("text menu item") << german
+                                    << QByteArray("&Undo=&Zur\xc3\xbc"
+                                                  "ck")
+                                    << "paper"
+                                    << "&Zurück"
+                                    << "&Undo";
+    QTest::newRow("script button hint") << german << QByteArray("Run script=Skript") << "paper"
+                                        << "Skript"
+                                        << "Run script";
+    QTest::newRow("title bar toggles keep their hints")
+        << german << QByteArray("Lock / Unlock=Sperren") << "paper"
+        << "Lock / Unlock"
+        << "Sperren";
+    QTest::newRow("empty key fills the close button's hint")
+        << german << QByteArray("=Leer") << "paper"
+        << "Leer"
+        << "";
+    QTest::newRow("another language's file is not read")
+        << "messages_JPN.prop" << QByteArray("Trash can ...=Papierkorb") << "tray"
+        << "Trash can ..."
+        << "Papierkorb";
+    QTest::newRow("main controller's caption")
+        << german << QByteArray("Quillomatic=Zettel") << "main"
+        << "Zettel"
+        << "Quillomatic";
+}
+
+void TestLocalization::file_in_program_folder() {
+    QFETCH(QString, file_name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, where);
+    QFETCH(QString, shown);
+    QFETCH(QString, hidden);
+    QFile file(home->filePath(file_name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+    file.close();
+
+    Tfrmmain main_controller(clock);
+    Tfrmpaper* paper = main_controller.create_text_paper();
+    const QStringList texts = where == "main"   ? QStringList{main_controller.windowTitle()}
+                              : where == "tray" ? shown_texts(tray_menu(main_controller))
+                                                : shown_texts(paper);
+    QVERIFY2(texts.contains(shown), qPrintable(texts.join(", ")));
+    QVERIFY(!texts.contains(hidden));
+    // The paper's own caption comes after the translation.
+    QCOMPARE(paper->windowTitle(), paper->paper_id());
+    main_controller.close_query();
+}
+
+void TestLocalization::shipped_files_cover_every_designed_text_data() {
+    QTest::addColumn<QString>("language_code");
+    QTest::newRow("German") << "DEU";
+    QTest::newRow("Japanese") << "JPN";
+}
+
+void TestLocalization::shipped_files_cover_every_designed_text() {
+    QFETCH(QString, language_code);
+    const Translations translations =
+        read_translations(language_code, QUILLOMATIC_SHIPPED_TRANSLATIONS, QString());
+    QVERIFY(!translations.empty());
+
+    Tfrmmain main_controller(clock);
+    Tfrmpaper* paper = main_controller.create_text_paper();
+    QStringList designed = shown_texts(tray_menu(main_controller)) + shown_texts(paper);
+    // The program's name stays as it is; the title bar's toggles keep their hints.
+    designed.removeAll("Quillomatic");
+    for (const TitleButton* toggle : {paper->btn_lock, paper->btn_exp, paper->btn_up})
+        designed.removeAll(toggle->toolTip());
+    designed << "Set Maximum size ..."
+             << "Stay on top"
+             << "Pin"
+             << "Pin color"
+             << "Rotate"
+             << "Frame"
+             << "Open picture..."
+             << "Paste picture"
+             << "Memo ..."
+             << "Font..."
+             << "Pen color..."
+             << "Pen clear"
+             << "Pen undo"
+             << "Remove";
+    QVERIFY(designed.contains("Trash can ...") && designed.contains("&Undo"));
+    for (const QString& text : designed) {
+        const std::optional<QString> value = translations.find(text);
+        QVERIFY2(value && !value->isEmpty(), qPrintable(text));
+    }
+    main_controller.close_query();
+}
+
+QTEST_MAIN(TestLocalization)
+#include "test_localization.moc"
