@@ -11,6 +11,7 @@ class TestE2eCommandLine : public QObject {
 private Q_SLOTS:
     void forwarded_switches_shape_the_new_paper_data();
     void forwarded_switches_shape_the_new_paper();
+    void own_start_takes_the_same_switches();
     void help_shows_every_switch_with_an_example();
 };
 
@@ -22,6 +23,11 @@ void TestE2eCommandLine::forwarded_switches_shape_the_new_paper_data() {
         << "left=10 top=20 width=120 height=90";
     QTest::newRow("locked") << QStringList{"/n", "x", "/o", "l"} << "locked=1 on_top=0";
     QTest::newRow("topmost") << QStringList{"/n", "x", "/o", "t"} << "locked=0 on_top=1";
+    QTest::newRow("scroll bars") << QStringList{"/n", "x", "/o", "s"} << "scroll=1 locked=0";
+    QTest::newRow("script with its interval") << QStringList{"/n", "x", "/s", "%folder%/a.js", "30"}
+                                              << "script=%folder%/a.js interval=30";
+    QTest::newRow("missing script")
+        << QStringList{"/n", "x", "/s", "%folder%/b.js", "30"} << "script= interval=0";
     QTest::newRow("green") << QStringList{"/n", "x", "/c", "green"}
                            << "paper=221,252,208 bar=170,224,149";
     QTest::newRow("hue") << QStringList{"/n", "x", "/c", "200"}
@@ -36,10 +42,17 @@ QString rgb_text(quint32 color) {
 
 QString field(const PaperRecord& r, const QString& name) {
     const QHash<QString, QString> fields{
-        {"left", QString::number(r.left)},         {"top", QString::number(r.top)},
-        {"width", QString::number(r.width)},       {"height", QString::number(r.height)},
-        {"locked", QString::number(r.locked)},     {"on_top", QString::number(r.stay_on_top)},
-        {"paper", rgb_text(r.colors.paper_color)}, {"bar", rgb_text(r.colors.bar_color)},
+        {"left", QString::number(r.left)},
+        {"top", QString::number(r.top)},
+        {"width", QString::number(r.width)},
+        {"height", QString::number(r.height)},
+        {"locked", QString::number(r.locked)},
+        {"on_top", QString::number(r.stay_on_top)},
+        {"paper", rgb_text(r.colors.paper_color)},
+        {"bar", rgb_text(r.colors.bar_color)},
+        {"scroll", QString::number(r.scroll_bars)},
+        {"script", r.script_path},
+        {"interval", QString::number(r.script_interval)},
     };
     return fields.value(name, "<unknown field>");
 }
@@ -50,6 +63,11 @@ void TestE2eCommandLine::forwarded_switches_shape_the_new_paper() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, expected);
     ProgramRunner runner;
+    QFile script(runner.folder() + "/a.js");
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.close();
+    arguments.replaceInStrings("%folder%", runner.folder());
+    expected.replace("%folder%", runner.folder());
     QVERIFY(runner.start_instance());
     QCOMPARE(runner.run_later_start(arguments), 0);
     QCOMPARE(runner.terminate_instance(), 0);
@@ -62,6 +80,21 @@ void TestE2eCommandLine::forwarded_switches_shape_the_new_paper() {
     for (const QString& pair : expected.split(' '))
         found << pair.section('=', 0, 0) + "=" + field(paper->record, pair.section('=', 0, 0));
     QCOMPARE(found.join(QChar(u' ')), expected);
+}
+
+void TestE2eCommandLine::own_start_takes_the_same_switches() {
+    ProgramRunner runner;
+    QVERIFY(runner.start_instance({"/n", "own", "/r", "30", "40", "300", "200", "/o", "l"}));
+    QCOMPARE(runner.terminate_instance(), 0);
+    const QStringList files = QDir(runner.data_folder()).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const auto paper = read_paper_file(runner.data_folder() + "/" + files[0]);
+    QVERIFY(paper);
+    QCOMPARE(paper->body->toPlainText(), QString("own"));
+    QCOMPARE(
+        QRect(paper->record.left, paper->record.top, paper->record.width, paper->record.height),
+        QRect(30, 40, 300, 200));
+    QVERIFY(paper->record.locked);
 }
 
 void TestE2eCommandLine::help_shows_every_switch_with_an_example() {
