@@ -2,6 +2,7 @@
 
 #include "comma_text.h"
 #include "command_line.h"
+#include "command_target.h"
 #include "desktop_commands.h"
 #include "desktop_rules.h"
 #include "foreground.h"
@@ -25,12 +26,10 @@
 #include "version.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -377,17 +376,11 @@ bool Tfrmmain::load_paper_file(const QString& path, bool force) {
 }
 
 void Tfrmmain::run_command_line(const QString& comma_text) {
-    const QStringList tokens = read_comma_text(comma_text);
-    const TextPaperSwitch text_switch = find_text_paper_switch(tokens);
-    if (!text_switch.create)
-        return;
-    Tfrmpaper* paper = create_text_paper();
-    if (text_switch.text) {
-        const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-        const QString clipboard_text =
-            clipboard && clipboard->hasText() ? clipboard->text() : QString();
-        paper->memo1->setPlainText(replace_clipboard_word(*text_switch.text, clipboard_text));
-    }
+    const command::Plan plan = command::plan(
+        read_comma_text(comma_text), [](const QString& path) { return QFileInfo(path).isFile(); });
+    CommandTarget target(*this, *hue_picker_);
+    command::run(plan, target,
+                 {settings_.ini_posnewx, settings_.ini_posnewy, settings_.defaultpicturesize});
     qCInfo(lcRegistry, "command line done");
 }
 

@@ -45,7 +45,7 @@ constexpr Range width_range{"width", 1, max_paper_extent};
 constexpr Range height_range{"height", 1, max_paper_extent};
 constexpr Range left_range{"left", -max_paper_position, max_paper_position};
 constexpr Range top_range{"top", -max_paper_position, max_paper_position};
-constexpr Range interval_range{"script interval", 0, 2'147'483};
+constexpr Range interval_range{"script interval", 0, max_script_interval};
 constexpr Range rolled_range{"rolled height", 0, max_paper_extent};
 
 // An integer field, its fallback when it is no integer, bounded to its range.

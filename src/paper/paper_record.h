@@ -8,6 +8,8 @@
 // it can be placed.
 constexpr int max_paper_extent = 16384;
 constexpr int max_paper_position = 32767;
+// A repeat interval in seconds that stays countable in milliseconds.
+constexpr int max_script_interval = 2'147'483;
 
 // What a text paper remembers between runs: everything in its paper file
 // apart from the rich text itself.

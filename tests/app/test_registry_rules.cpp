@@ -1,4 +1,3 @@
-#include "command_line.h"
 #include "date_time.h"
 #include "registry_rules.h"
 
@@ -15,10 +14,6 @@ private Q_SLOTS:
     void unique_creation_moment();
     void failure_summary_data();
     void failure_summary();
-    void text_paper_switch_data();
-    void text_paper_switch();
-    void clipboard_word_data();
-    void clipboard_word();
 };
 
 void TestRegistryRules::load_order_data() {
@@ -101,57 +96,6 @@ void TestRegistryRules::failure_summary() {
     for (int i = 0; i < count; ++i)
         failures.append(QStringLiteral("f%1").arg(i));
     QCOMPARE(::failure_summary(failures), summary);
-}
-
-void TestRegistryRules::text_paper_switch_data() {
-    QTest::addColumn<QStringList>("tokens");
-    QTest::addColumn<bool>("create");
-    QTest::addColumn<QString>("text"); // null: no text token
-    QTest::newRow("no switch") << QStringList{"/o", "t"} << false << QString();
-    QTest::newRow("text follows") << QStringList{"/n", "Buy milk"} << true << "Buy milk";
-    QTest::newRow("switch follows") << QStringList{"/n", "/o", "t"} << true << QString();
-    QTest::newRow("at the end") << QStringList{"x", "/n"} << true << QString();
-    QTest::newRow("long slash token is text") << QStringList{"/n", "/etc/x"} << true << "/etc/x";
-    QTest::newRow("first /n only") << QStringList{"/n", "a", "/n", "b"} << true << "a";
-    QTest::newRow("switch names are case-sensitive")
-        << QStringList{"/N", "a"} << false << QString();
-    QTest::newRow("empty text") << QStringList{"/n", ""} << true << "";
-}
-
-void TestRegistryRules::text_paper_switch() {
-    QFETCH(QStringList, tokens);
-    QFETCH(bool, create);
-    QFETCH(QString, text);
-    const TextPaperSwitch found = find_text_paper_switch(tokens);
-    QCOMPARE(found.create, create);
-    QCOMPARE(found.text.has_value(), !text.isNull());
-    if (found.text)
-        QCOMPARE(*found.text, text);
-}
-
-void TestRegistryRules::clipboard_word_data() {
-    QTest::addColumn<QString>("token");
-    QTest::addColumn<QString>("clipboard");
-    QTest::addColumn<QString>("result");
-    QTest::newRow("upper case") << "Note: %CLIPBOARD%"
-                                << "abc"
-                                << "Note: abc";
-    QTest::newRow("twice") << "%clipboard%-%Clipboard%"
-                           << "x"
-                           << "x-x";
-    QTest::newRow("empty clipboard") << "a%clipboard%b"
-                                     << ""
-                                     << "ab";
-    QTest::newRow("no word") << "plain"
-                             << "x"
-                             << "plain";
-}
-
-void TestRegistryRules::clipboard_word() {
-    QFETCH(QString, token);
-    QFETCH(QString, clipboard);
-    QFETCH(QString, result);
-    QCOMPARE(replace_clipboard_word(token, clipboard), result);
 }
 
 int main(int argc, char* argv[]) {

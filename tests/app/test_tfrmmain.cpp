@@ -24,6 +24,8 @@ private Q_SLOTS:
     void picture_papers_come_back_after_a_restart();
     void bar_height_lays_out_every_visible_paper_data();
     void bar_height_lays_out_every_visible_paper();
+    void command_line_colours_the_new_paper_data();
+    void command_line_colours_the_new_paper();
 
 private:
     std::unique_ptr<QTemporaryDir> home;
@@ -176,6 +178,27 @@ void TestTfrmmain::bar_height_lays_out_every_visible_paper() {
     for (const Tfrmpaper* paper : {tall, low, rolled})
         QCOMPARE(paper->layout().bar_height, bar);
     QCOMPARE(hidden->layout().bar_height, 15);
+}
+
+void TestTfrmmain::command_line_colours_the_new_paper_data() {
+    QTest::addColumn<QString>("comma_text");
+    QTest::addColumn<QColor>("paper");
+    QTest::newRow("no colour: the default set") << "/n,x" << QColor(255, 247, 171);
+    QTest::newRow("green") << "/n,x,/c,green" << QColor(221, 252, 208);
+    QTest::newRow("hue 200") << "/n,x,/c,200" << QColor(217, 242, 255);
+}
+
+void TestTfrmmain::command_line_colours_the_new_paper() {
+    QFETCH(QString, comma_text);
+    QFETCH(QColor, paper);
+    Tfrmmain main_controller(clock);
+    main_controller.run_command_line(comma_text);
+    QCOMPARE(main_controller.paper_list.size(), 1);
+    Tfrmpaper* created = main_controller.paper_list[0];
+    QCOMPARE(created->memo1->toPlainText(), QString("x"));
+    // Below the text, where only the paper shows.
+    const QPoint blank = created->memo1->mapTo(created, created->memo1->rect().center());
+    QCOMPARE(created->grab().toImage().pixelColor(blank), paper);
 }
 
 QTEST_MAIN(TestTfrmmain)

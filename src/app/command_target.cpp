@@ -1,0 +1,90 @@
+#include "command_target.h"
+
+#include "tfrmcol.h"
+#include "tfrmmain.h"
+#include "tfrmpaper.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTextEdit>
+
+Q_LOGGING_CATEGORY(lcCommandLine, "quillomatic.commandline")
+
+QString CommandTarget::clipboard_text() {
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    return clipboard && clipboard->hasText() ? clipboard->text() : QString();
+}
+
+int CommandTarget::random_below(int bound) {
+    return QRandomGenerator::global()->bounded(bound);
+}
+
+void CommandTarget::create_text_paper() {
+    paper_ = main_.create_text_paper();
+}
+
+void CommandTarget::set_text(const QString& text) {
+    paper_->memo1->setPlainText(text);
+}
+
+void CommandTarget::toggle_stay_on_top() {
+    paper_->setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    paper_->btn_upClick();
+}
+
+void CommandTarget::toggle_scroll_bars() {
+    paper_->ShowScrollBar1Click();
+}
+
+void CommandTarget::toggle_lock() {
+    paper_->btn_lockClick();
+}
+
+void CommandTarget::place(const command::Place& place) {
+    const QRect now = paper_->geometry();
+    // As for a paper loaded from its file: no larger than the desktop.
+    const QSize size = QSize(place.width.value_or(now.width()), place.height.value_or(now.height()))
+                           .boundedTo(paper_->screen()->virtualSize());
+    paper_->place(QRect(QPoint(place.left, place.top.value_or(now.top())), size));
+}
+
+// Nothing runs scripts yet: the script is attached and waits for its button.
+void CommandTarget::attach_script(const command::Script& script) {
+    paper_->set_script_path(script.path);
+    if (script.interval)
+        paper_->set_script_interval(*script.interval);
+}
+
+void CommandTarget::apply_color_set(int index) {
+    paper_->apply_color_set(index);
+}
+
+void CommandTarget::set_hue_position(int position) {
+    hue_picker_.set_target(paper_);
+    hue_picker_.set_position(position);
+}
+
+void CommandTarget::relayout() {
+    paper_->apply_layout(paper_->colors(), paper_->width(), paper_->height());
+}
+
+// ---- Picture papers: these three wait for the picture paper window. ----
+
+bool CommandTarget::create_picture_paper(int, int, const QString& file, int) {
+    qCWarning(lcCommandLine, "picture papers are not available: %s", qPrintable(file));
+    return false;
+}
+
+void CommandTarget::toggle_picture_stay_on_top() {
+    qCWarning(lcCommandLine, "picture papers are not available");
+}
+
+void CommandTarget::move_picture(const command::Move&) {
+    qCWarning(lcCommandLine, "picture papers are not available");
+}
