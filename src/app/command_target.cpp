@@ -3,17 +3,15 @@
 #include "tfrmcol.h"
 #include "tfrmmain.h"
 #include "tfrmpaper.h"
+#include "tfrmpict.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTextEdit>
-
-Q_LOGGING_CATEGORY(lcCommandLine, "quillomatic.commandline")
 
 QString CommandTarget::clipboard_text() {
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
@@ -74,17 +72,16 @@ void CommandTarget::relayout() {
     paper_->apply_layout(paper_->colors(), paper_->width(), paper_->height());
 }
 
-// ---- Picture papers: these three wait for the picture paper window. ----
-
-bool CommandTarget::create_picture_paper(int, int, const QString& file, int) {
-    qCWarning(lcCommandLine, "picture papers are not available: %s", qPrintable(file));
-    return false;
+bool CommandTarget::create_picture_paper(int left, int top, const QString& file, int max_size) {
+    main_.new_picture_paper(left, top, file, max_size);
+    return true;
 }
 
 void CommandTarget::toggle_picture_stay_on_top() {
-    qCWarning(lcCommandLine, "picture papers are not available");
+    main_.picture_list.last()->stayontop1Click();
 }
 
-void CommandTarget::move_picture(const command::Move&) {
-    qCWarning(lcCommandLine, "picture papers are not available");
+void CommandTarget::move_picture(const command::Move& move) {
+    Tfrmpict* picture = main_.picture_list.last();
+    picture->move(move.left, move.top.value_or(picture->y()));
 }
