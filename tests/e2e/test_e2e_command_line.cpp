@@ -2,6 +2,7 @@
 #include "program_runner.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTest>
 
 // Command lines forwarded by a later start, seen in the paper file the
@@ -11,6 +12,8 @@ class TestE2eCommandLine : public QObject {
 private Q_SLOTS:
     void forwarded_switches_shape_the_new_paper_data();
     void forwarded_switches_shape_the_new_paper();
+    void forwarded_picture_switches_make_a_picture_paper_data();
+    void forwarded_picture_switches_make_a_picture_paper();
     void own_start_takes_the_same_switches();
     void help_shows_every_switch_with_an_example();
 };
@@ -80,6 +83,46 @@ void TestE2eCommandLine::forwarded_switches_shape_the_new_paper() {
     for (const QString& pair : expected.split(' '))
         found << pair.section('=', 0, 0) + "=" + field(paper->record, pair.section('=', 0, 0));
     QCOMPARE(found.join(QChar(u' ')), expected);
+}
+
+void TestE2eCommandLine::forwarded_picture_switches_make_a_picture_paper_data() {
+    QTest::addColumn<QStringList>("arguments");
+    // The first five fields of the stored entry; "*" takes any value.
+    QTest::addColumn<QStringList>("entry");
+    QTest::newRow("bare picture path")
+        << QStringList{"%folder%/p.png"} << QStringList{"*", "*", "200", "0", "%folder%/p.png"};
+    QTest::newRow("missing file skipped, options applied")
+        << QStringList{"/p", "%folder%/missing.png", "/p", "%folder%/p.png", "/o", "t", "/r", "10",
+                       "20"}
+        << QStringList{"10", "20", "200", "-1", "%folder%/p.png"};
+    QTest::newRow("empty picture paper")
+        << QStringList{"/p"} << QStringList{"*", "*", "200", "0", ""};
+}
+
+void TestE2eCommandLine::forwarded_picture_switches_make_a_picture_paper() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, entry);
+    ProgramRunner runner;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(runner.folder() + "/p.png"));
+    arguments.replaceInStrings("%folder%", runner.folder());
+    entry.replaceInStrings("%folder%", runner.folder());
+    QVERIFY(runner.start_instance());
+    QCOMPARE(runner.run_later_start(arguments), 0);
+    QCOMPARE(runner.terminate_instance(), 0);
+
+    QFile ini(runner.folder() + "/ini.ini");
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(ini.readAll());
+    const QString pict = text.section("[pict]", 1).section("\n[", 0, 0);
+    QVERIFY2(pict.contains("\ncount=1"), qPrintable(text));
+    const QStringList fields = pict.section("\n0=", 1).section('\n', 0, 0).split(',').mid(0, 5);
+    QCOMPARE(fields.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        if (entry[i] != "*")
+            QCOMPARE(fields[i], entry[i]);
+    }
 }
 
 void TestE2eCommandLine::own_start_takes_the_same_switches() {
