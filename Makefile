@@ -9,7 +9,7 @@ endif
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test fuzz format clean
+.PHONY: all deps configure build run run-server test fuzz format clean
 
 all: build
 
@@ -26,6 +26,12 @@ build: configure
 
 run: build
 	$(BUILD_DIR)/bin/quillomatic $(ARGS)
+
+# The sync server on 127.0.0.1:8642, keeping its data under the build folder;
+# add an account first with: $(BUILD_DIR)/bin/quillomatic-server --data $(BUILD_DIR)/server-data --add-user NAME
+run-server: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quillomatic-server
+	$(BUILD_DIR)/bin/quillomatic-server --data $(BUILD_DIR)/server-data $(ARGS)
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
