@@ -77,14 +77,15 @@ void reply_login_page(httplib::Response& res, const ServerState& state,
 }
 
 // The form fields of a POST, or nothing after answering a 4xx.
-std::optional<FormFields> read_form(const httplib::Request& req, httplib::Response& res) {
+bool is_form(const httplib::Request& req) {
     std::string type = req.get_header_value("Content-Type");
     std::transform(type.begin(), type.end(), type.begin(), ::tolower);
-    if (!type.starts_with("application/x-www-form-urlencoded")) {
-        reply_text(res, 415, "expected an application/x-www-form-urlencoded body");
-        return std::nullopt;
-    }
-    auto fields = decode_form(req.body);
+    return type.starts_with("application/x-www-form-urlencoded");
+}
+
+// The form fields of a POST body, or nothing after answering 400.
+std::optional<FormFields> read_form(const std::string& body, httplib::Response& res) {
+    auto fields = decode_form(body);
     if (!fields)
         reply_text(res, 400, "malformed form body");
     return fields;
@@ -141,10 +142,11 @@ std::optional<std::int64_t> check_password(ServerState& state, const std::string
     return account->id;
 }
 
-void login(ServerState& state, const httplib::Request& req, httplib::Response& res) {
+void login(ServerState& state, const httplib::Request& req, const std::string& body,
+           httplib::Response& res) {
     if (!admit_attempt(state, req, res))
         return;
-    const auto fields = read_form(req, res);
+    const auto fields = read_form(body, res);
     if (!fields)
         return;
     const std::string* name = field(*fields, user_field, res);
@@ -172,7 +174,8 @@ void login(ServerState& state, const httplib::Request& req, httplib::Response& r
     res.set_content(page("Logged in", logout), "text/html; charset=utf-8");
 }
 
-void logout(ServerState& state, const httplib::Request& req, httplib::Response& res) {
+void logout(ServerState& state, const httplib::Request& req, const std::string&,
+            httplib::Response& res) {
     const std::string token = cookie_value(req.get_header_value("Cookie"), session_cookie_name);
     if (!token.empty())
         state.store.end_session(token);
@@ -180,7 +183,8 @@ void logout(ServerState& state, const httplib::Request& req, httplib::Response& 
     reply_login_page(res, state, "Logged out.");
 }
 
-void add_account(ServerState& state, const httplib::Request& req, httplib::Response& res) {
+void add_account(ServerState& state, const httplib::Request& req, const std::string& body,
+                 httplib::Response& res) {
     if (!state.options.open_registration) {
         reply_text(res, 403, "registration is closed");
         return;
@@ -189,7 +193,7 @@ void add_account(ServerState& state, const httplib::Request& req, httplib::Respo
     // rationed the same way.
     if (!admit_attempt(state, req, res))
         return;
-    const auto fields = read_form(req, res);
+    const auto fields = read_form(body, res);
     if (!fields)
         return;
     const std::string* name = field(*fields, user_field, res);
@@ -231,11 +235,12 @@ std::optional<std::int64_t> session_account(ServerState& state, const httplib::R
     return account;
 }
 
-void store_document(ServerState& state, const httplib::Request& req, httplib::Response& res) {
+void store_document(ServerState& state, const httplib::Request& req, const std::string& body,
+                    httplib::Response& res) {
     const auto account = session_account(state, req, res);
     if (!account)
         return;
-    const auto fields = read_form(req, res);
+    const auto fields = read_form(body, res);
     if (!fields)
         return;
     const std::string* document = field(*fields, document_field, res);
@@ -274,17 +279,39 @@ ServerState::ServerState(Store& store, const ServerOptions& options)
 
 void install_routes(httplib::Server& server, ServerState& state) {
     const std::string base = regex_escape(state.options.prefix);
-    auto route =
-        [&state](void (*handler)(ServerState&, const httplib::Request&, httplib::Response&)) {
-            return [&state, handler](const httplib::Request& req, httplib::Response& res) {
-                handler(state, req, res);
-            };
+    using FormHandler =
+        void (*)(ServerState&, const httplib::Request&, const std::string&, httplib::Response&);
+    // Bodies are read here rather than by the library, whose own reading
+    // refuses form bodies above 8 KiB; the payload limit still applies.
+    auto with_body = [&state](FormHandler handler) {
+        return [&state, handler](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& read) {
+            if (!is_form(req)) {
+                // The body stays unread, so the connection cannot carry
+                // another request.
+                res.set_header("Connection", "close");
+                reply_text(res, 415, "expected an application/x-www-form-urlencoded body");
+                return;
+            }
+            std::string body;
+            if (!read([&](const char* data, size_t size) {
+                    body.append(data, size);
+                    return true;
+                })) {
+                reply_text(res, res.status == 413 ? 413 : 400, refusal_text(res.status));
+                return;
+            }
+            handler(state, req, body, res);
         };
-    server.Post(base + "/users/login", route(login));
-    server.Post(base + "/users/logout", route(logout));
-    server.Post(base + "/users/add", route(add_account));
-    server.Post(base + "/posts/addquillomatic", route(store_document));
-    server.Get(base + "/posts/getquillomatic", route(fetch_document));
+    };
+    server.Post(base + "/users/login", with_body(login));
+    server.Post(base + "/users/logout", with_body(logout));
+    server.Post(base + "/users/add", with_body(add_account));
+    server.Post(base + "/posts/addquillomatic", with_body(store_document));
+    server.Get(base + "/posts/getquillomatic",
+               [&state](const httplib::Request& req, httplib::Response& res) {
+                   fetch_document(state, req, res);
+               });
     server.Get(base + "/users/login", [&state](const httplib::Request&, httplib::Response& res) {
         reply_login_page(res, state, "");
     });

@@ -116,7 +116,8 @@ private Q_SLOTS:
     void requests_data();
     void requests();
     void store_and_fetch();
-    void too_large_body_refused();
+    void body_limit_data();
+    void body_limit();
     void failed_logins_limited();
     void open_registration();
     void kill_during_posts_keeps_last_commit();
@@ -184,6 +185,10 @@ void TestServerE2e::requests_data() {
         << 400 << QByteArray("malformed form body");
     QTest::newRow("login not a form") << QByteArray("POST") << login << QByteArray("text/plain")
                                       << QByteArray("x") << false << 415 << QByteArray("expected");
+    QTest::newRow("multipart body")
+        << QByteArray("POST") << add << QByteArray("multipart/form-data; boundary=x")
+        << QByteArray("--x\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nb\r\n--x--\r\n")
+        << true << 415 << QByteArray("expected");
     QTest::newRow("fetch without session")
         << QByteArray("GET") << get << QByteArray() << QByteArray() << false << 401
         << QByteArray("not logged in");
@@ -265,15 +270,28 @@ void TestServerE2e::store_and_fetch() {
     QCOMPARE(client.Get("/quillomatic2/posts/getquillomatic", session)->status, 401);
 }
 
-void TestServerE2e::too_large_body_refused() {
+void TestServerE2e::body_limit_data() {
+    QTest::addColumn<int>("document_bytes");
+    QTest::addColumn<int>("status");
+    QTest::newRow("beyond the 8 KiB the library allows forms") << 100 * 1024 << 200;
+    QTest::newRow("just under 8 MiB") << 8 * 1024 * 1024 - 100 << 200;
+    QTest::newRow("over 8 MiB") << 8 * 1024 * 1024 << 413;
+}
+
+void TestServerE2e::body_limit() {
+    QFETCH(int, document_bytes);
+    QFETCH(int, status);
     auto client = server_.client();
-    const std::string body = document_body("<xml>" + std::string(8 * 1024 * 1024, 'a') + "</xml>");
-    const auto res =
-        client.Post("/quillomatic2/posts/addquillomatic", {{"Cookie", cookie_}}, body, form_type);
+    const httplib::Headers session{{"Cookie", cookie_}};
+    const std::string document = "<xml>" + std::string(size_t(document_bytes) - 11, 'a') + "</xml>";
+    const auto res = client.Post("/quillomatic2/posts/addquillomatic", session,
+                                 document_body(document), form_type);
     QVERIFY(res);
-    QCOMPARE(res->status, 413);
-    // The server goes on serving.
-    QCOMPARE(client.Get("/quillomatic2/posts/getquillomatic", {{"Cookie", cookie_}})->status, 200);
+    QCOMPARE(res->status, status);
+    // The server goes on serving, with the document stored or the earlier one kept.
+    const auto fetched = client.Get("/quillomatic2/posts/getquillomatic", session);
+    QCOMPARE(fetched->status, 200);
+    QCOMPARE(fetched->body == document, status == 200);
 }
 
 void TestServerE2e::failed_logins_limited() {
