@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -82,14 +83,25 @@ int serve(Store& store, const ServerOptions& options) {
     install_routes(*server, state);
     server->new_task_queue = [] { return new httplib::ThreadPool(serving_threads); };
     server->set_payload_max_length(max_body_bytes);
+    server->set_keep_alive_max_count(100);
     server->set_keep_alive_timeout(2);
     server->set_read_timeout(10);
     server->set_write_timeout(10);
 
+    // The library listens with a backlog of 5, too short for a crowd of
+    // clients connecting at once; listening again on the bound socket
+    // lengthens it.
+    int listening_socket = -1;
+    server->set_socket_options([&listening_socket](int socket) {
+        httplib::default_socket_options(socket);
+        listening_socket = socket;
+    });
     int port = options.port;
     if (port == 0)
         port = server->bind_to_any_port(options.host);
     else if (!server->bind_to_port(options.host, port))
+        port = -1;
+    if (port > 0 && ::listen(listening_socket, SOMAXCONN) != 0)
         port = -1;
     if (port <= 0) {
         std::cerr << "quillomatic-server: cannot listen on " << options.host << ':' << options.port
