@@ -73,8 +73,8 @@ public:
         if (!process_.waitForFinished(5000))
             kill_hard();
     }
-    httplib::Client client() const {
-        httplib::Client client("127.0.0.1", port_);
+    httplib::Client client(const char* scheme = "http") const {
+        httplib::Client client(std::string(scheme) + "://127.0.0.1:" + std::to_string(port_));
         client.set_read_timeout(20);
         return client;
     }
@@ -121,6 +121,7 @@ private Q_SLOTS:
     void failed_logins_limited();
     void open_registration();
     void kill_during_posts_keeps_last_commit();
+    void tls();
 
 private:
     QTemporaryDir dir_;
@@ -377,6 +378,33 @@ void TestServerE2e::kill_during_posts_keeps_last_commit() {
     QVERIFY2(fetched->body == numbered_document(last) ||
                  fetched->body == numbered_document(last + 1),
              fetched->body.c_str());
+}
+
+void TestServerE2e::tls() {
+    QTemporaryDir dir;
+    const QString cert = dir.filePath("cert.pem");
+    const QString key = dir.filePath("key.pem");
+    QProcess openssl;
+    openssl.setStandardErrorFile(QProcess::nullDevice());
+    openssl.start("openssl",
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                   "-nodes", "-days", "1", "-subj", "/CN=localhost", "-addext",
+                   "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
+    QVERIFY(openssl.waitForFinished(20000));
+    QCOMPARE(openssl.exitCode(), 0);
+    QCOMPARE(add_user(dir.path(), "alice", password), 0);
+    ServerProcess server;
+    QVERIFY(server.start(dir.path(), {"--cert", cert, "--key", key}));
+    auto client = server.client("https");
+    client.set_ca_cert_path(cert.toUtf8().constData());
+    client.enable_server_certificate_verification(true);
+    const auto res =
+        client.Post("/quillomatic2/users/login", login_body("alice", password), form_type);
+    QVERIFY(res);
+    QVERIFY(res->body.find("LOGOUT") != std::string::npos);
+    QVERIFY(res->get_header_value("Set-Cookie").ends_with("; Secure"));
+    // Plain HTTP gets no answer from a TLS server.
+    QVERIFY(!server.client().Get("/quillomatic2/users/login"));
 }
 
 QTEST_GUILESS_MAIN(TestServerE2e)
