@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void undo_and_clear_follow_the_file_rules();
     void strokes_are_read_when_shown();
     void dropped_files_make_new_papers();
+    void pasted_picture_is_kept_in_clip();
     void wheel_browses_the_folder();
     void maximum_size_has_a_floor_and_can_become_the_default();
     void picture_with_own_alpha_disables_what_it_cannot_do();
@@ -214,6 +217,23 @@ void TestTfrmpict::dropped_files_make_new_papers() {
     QCOMPARE(host->created[1].at, QPoint(140, 140));
     QCOMPARE(host->created[1].file, QString("/x/c.png"));
     QCOMPARE(host->created[1].max_size, 240);
+}
+
+void TestTfrmpict::pasted_picture_is_kept_in_clip() {
+    QGuiApplication::clipboard()->setText("no picture");
+    paper->paste1Click();
+    QVERIFY(paper->picture_path.isEmpty());
+
+    QImage copied(90, 60, QImage::Format_RGB32);
+    copied.fill(Qt::magenta);
+    QGuiApplication::clipboard()->setImage(copied);
+    paper->paste1Click();
+    const QFileInfo saved(paper->picture_path);
+    QCOMPARE(saved.absolutePath(), QDir(host->folder.filePath("clip")).absolutePath());
+    QVERIFY2(QRegularExpression("^~\\d{17}\\.bmp$").match(saved.fileName()).hasMatch(),
+             qPrintable(saved.fileName()));
+    QCOMPARE(paper->picture().size(), QSize(90, 60));
+    QCOMPARE(paper->picture().pixelColor(10, 10), QColor(Qt::magenta));
 }
 
 void TestTfrmpict::wheel_browses_the_folder() {
