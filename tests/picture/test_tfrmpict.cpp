@@ -51,6 +51,7 @@ private Q_SLOTS:
     void cleanup();
     void picture_is_fitted_and_framed_by_the_window_data();
     void picture_is_fitted_and_framed_by_the_window();
+    void without_compositing_the_window_keeps_the_visible_pixels();
     void rotation_is_undone_by_reloading();
     void unreadable_picture_changes_nothing_data();
     void unreadable_picture_changes_nothing();
@@ -108,6 +109,16 @@ void TestTfrmpict::picture_is_fitted_and_framed_by_the_window() {
     const QSize window = fitted + QSize(12, 22);
     QCOMPARE(paper->layer().size(), window);
     QCOMPARE(paper->size(), window);
+}
+
+void TestTfrmpict::without_compositing_the_window_keeps_the_visible_pixels() {
+    // The offscreen platform has no compositing manager.
+    paper->pin = false;
+    paper->Button3Click();
+    const QRegion shape = paper->mask();
+    QVERIFY(!shape.contains(QPoint(5, 3)));  // the clear rows above the border
+    QVERIFY(shape.contains(QPoint(20, 30))); // the picture
+    QVERIFY(shape.contains(QPoint(0, 50)));  // the faint edge of the shadow
 }
 
 void TestTfrmpict::rotation_is_undone_by_reloading() {
