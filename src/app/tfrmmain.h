@@ -18,6 +18,7 @@ class QSystemTrayIcon;
 class GlobalHotkey;
 class MainTimer;
 class RegistryTimerHost;
+class ScriptHost;
 class Tfrmcol;
 class Tfrmpaper;
 
@@ -48,6 +49,16 @@ public:
 
     void show_balloon(int kind, const QString& title, const QString& text);
 
+    // The script engine, and the paper for which a script run was last
+    // begun: the engine's events and the paper object act on it.
+    ScriptHost* DMS1 = nullptr;
+    Tfrmpaper* script_paper() const;
+    void DMS1Stdout(const QString& S);
+    void DMS1Stderr(const QString& S);
+    void DMS1Error(int LineNo, const QString& Msg);
+    // The timer's turn of a paper with a repeating script.
+    void run_repeat_script(Tfrmpaper& paper, qint64 now_ms);
+
     QList<Tfrmpaper*> paper_list;
     QList<QWidget*> picture_list;
     // Holds zorder too: text paper ids, most recently activated first.
@@ -76,12 +87,17 @@ public:
     void show_tray_balloon(const QString& title, const QString& text) override {
         show_balloon(balloon_kind_, title, text);
     }
+    void run_script_file(Tfrmpaper& paper, const QString& file, const QStringList& arguments,
+                         ScriptRun how) override;
+    QStringList recent_scripts() const override { return settings_.recent_scripts; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void create_tray_icon();
+    void create_script_engine();
+    void write_script_log(const QString& report);
     void wire_tray_menu();
     QList<PaperMenuEntry> paper_menu_entries() const;
     // Brings the paper at that position of the paper list into view.
@@ -113,4 +129,5 @@ private:
     Tfrmcol* hue_picker_ = nullptr;
     // All program windows, most recently activated first.
     ActivationOrder activation_order_;
+    QPointer<Tfrmpaper> script_paper_;
 };

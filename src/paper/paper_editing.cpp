@@ -184,6 +184,11 @@ bool PaperEditing::view_shown() const {
     return (html_view_ && html_view_->isVisible()) || (web_view_ && !web_view_->isHidden());
 }
 
+void PaperEditing::hide_html_view() {
+    if (html_view_)
+        html_view_->hide();
+}
+
 void PaperEditing::HTMLview1Click() {
     paper_.memo1->show();
     paper_.btn_lock->setEnabled(true);

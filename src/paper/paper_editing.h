@@ -53,6 +53,9 @@ public:
     void set_web_view(QWidget* view, std::function<bool()> busy);
     // Whether a view covers the text now.
     bool view_shown() const;
+    // A script's output puts the text back over the HTML view; a web view
+    // stays where it is.
+    void hide_html_view();
 
     // A file dropped on the paper.
     void drop_file(const QString& path);

@@ -89,6 +89,24 @@ public:
     bool expiry_fired() const { return expiry_fired_; }
     void expire();
 
+    // Scripts: the script button, its menu and the settings dialog's page.
+    const QString& script_path() const { return record_.script_path; }
+    int script_interval() const { return record_.script_interval; }
+    int script_output() const { return record_.script_output; }
+    // When the script last ran or was asked to, on the clock's now_ms scale.
+    qint64 script_last_run() const { return script_last_run_; }
+    void set_script_last_run(qint64 ms) { script_last_run_ = ms; }
+    // The release of a mouse button over the script button: the left button
+    // runs the script with "-button", any other only compiles it.
+    void btn_scrMouseUp(Qt::MouseButton button);
+    void Openscript1Click();
+    void Configurescript1Click();
+    void Script1Click();
+    // A script's output or error report becomes the paper's whole text, shown
+    // in place of any HTML view.
+    void show_script_text(const QString& text, bool enable_lock);
+    QMenu* PopupMenuScript = nullptr;
+
     // Removal: the close button (Shift held or not at the release) and the
     // menu's "Remove this".
     void btn_closeMouseUp(bool shift);
@@ -116,6 +134,9 @@ protected:
 private:
     void create_buttons();
     void create_menu();
+    void create_script_menu();
+    bool script_button_event(QEvent* event);
+    void run_recent_script(const QString& path);
     void refresh_menu_checks();
     void update_title_label();
     void set_stay_on_top(bool on);
@@ -137,6 +158,8 @@ private:
     bool deleting_ = false;
     // The expiry has fired since it was last set or since the start.
     bool expiry_fired_ = false;
+    qint64 script_last_run_ = 0;
+    QMenu* recent_scripts_menu_ = nullptr;
 
     // Mouse drags: moving by the title bar or resizing by an edge.
     bool moving_ = false;
