@@ -96,8 +96,12 @@ public:
     // When the script last ran or was asked to, on the clock's now_ms scale.
     qint64 script_last_run() const { return script_last_run_; }
     void set_script_last_run(qint64 ms) { script_last_run_ = ms; }
-    // The release of a mouse button over the script button: the left button
-    // runs the script with "-button", any other only compiles it.
+    // Seconds between runs of the script by the timer; 0 = no repeat.
+    void set_script_interval(int seconds);
+    // A mouse button pressed and released on the script button: on release
+    // the left button runs the script with "-button", any other only
+    // compiles it.
+    void btn_scrMouseDown(Qt::MouseButton button);
     void btn_scrMouseUp(Qt::MouseButton button);
     void Openscript1Click();
     void Configurescript1Click();

@@ -44,30 +44,22 @@ void Tfrmpaper::create_script_menu() {
 }
 
 bool Tfrmpaper::script_button_event(QEvent* event) {
-    // The button is disabled while a button is held on it; its own events
-    // then pass it by, but this filter still sees them.
+    // The button is disabled while the left button is held on it; its own
+    // events then pass it by, but this filter still sees them.
     switch (event->type()) {
     case QEvent::Enter:
         btn_scr->setToolTip(QStringLiteral("Run Script : ") +
                             QFileInfo(record_.script_path).fileName());
         return false;
     case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            btn_scr->move(btn_scr->pos() + QPoint(0, 1));
-            btn_scr->setEnabled(false);
-        }
+        btn_scrMouseDown(static_cast<QMouseEvent*>(event)->button());
         return true;
     case QEvent::MouseButtonRelease: {
         const auto* release = static_cast<QMouseEvent*>(event);
         const QPoint where = release->globalPosition().toPoint();
         btn_scrMouseUp(release->button());
-        if (release->button() == Qt::LeftButton) {
-            // Back in place whatever the run did; the layout knows the place.
-            btn_scr->setGeometry(geometry_.btn_scr);
-            btn_scr->setEnabled(true);
-        } else if (release->button() == Qt::RightButton) {
+        if (release->button() == Qt::RightButton)
             PopupMenuScript->popup(where);
-        }
         return true;
     }
     default:
@@ -75,15 +67,31 @@ bool Tfrmpaper::script_button_event(QEvent* event) {
     }
 }
 
+void Tfrmpaper::btn_scrMouseDown(Qt::MouseButton button) {
+    if (button != Qt::LeftButton)
+        return;
+    btn_scr->move(btn_scr->pos() + QPoint(0, 1));
+    btn_scr->setEnabled(false);
+}
+
 void Tfrmpaper::btn_scrMouseUp(Qt::MouseButton button) {
     script_last_run_ = host_.clock().now_ms();
-    if (!file_exists(record_.script_path))
-        return;
-    if (button == Qt::LeftButton)
-        host_.run_script_file(*this, record_.script_path, {QStringLiteral("-button")},
-                              ScriptRun::run);
-    else
-        host_.run_script_file(*this, record_.script_path, {}, ScriptRun::compile_only);
+    if (file_exists(record_.script_path)) {
+        if (button == Qt::LeftButton)
+            host_.run_script_file(*this, record_.script_path, {QStringLiteral("-button")},
+                                  ScriptRun::run);
+        else
+            host_.run_script_file(*this, record_.script_path, {}, ScriptRun::compile_only);
+    }
+    if (button == Qt::LeftButton) {
+        // Back in place whatever the run did; the layout knows the place.
+        btn_scr->setGeometry(geometry_.btn_scr);
+        btn_scr->setEnabled(true);
+    }
+}
+
+void Tfrmpaper::set_script_interval(int seconds) {
+    record_.script_interval = qMax(seconds, 0);
 }
 
 void Tfrmpaper::Openscript1Click() {

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void loaded_paper_runs_at_the_first_tick();
+    void interval_is_never_negative();
     void left_press_lowers_and_disables_the_button();
     void release_asks_for_a_run_data();
     void release_asks_for_a_run();
@@ -102,6 +103,14 @@ void TestPaperScript::loaded_paper_runs_at_the_first_tick() {
     Tfrmpaper* paper = make_paper("a.dms", 10);
     QCOMPARE(paper->script_last_run(), -(10 + 300) * qint64(1000));
     QVERIFY(paper->btn_scr->isVisibleTo(paper));
+}
+
+void TestPaperScript::interval_is_never_negative() {
+    Tfrmpaper* paper = make_paper("a.dms", 10);
+    paper->set_script_interval(-5);
+    QCOMPARE(paper->script_interval(), 0);
+    paper->set_script_interval(600);
+    QCOMPARE(paper->script_interval(), 600);
 }
 
 void TestPaperScript::left_press_lowers_and_disables_the_button() {
