@@ -56,6 +56,14 @@ void ScriptHost::set_limits(std::chrono::milliseconds time_limit, qint64 memory_
     memory_limit_ = memory_limit;
 }
 
+ScriptHost::UserWait::UserWait(ScriptHost& host) : host_(host) {
+    host_.watchdog_->pause();
+}
+
+ScriptHost::UserWait::~UserWait() {
+    host_.watchdog_->resume();
+}
+
 void ScriptHost::RegisterHostClass(const QString& name, const QMetaObject& meta_object) {
     engine_.globalObject().setProperty(name, engine_.newQMetaObject(&meta_object));
     library_globals_.insert(name, engine_.globalObject().property(name));

@@ -59,6 +59,20 @@ public:
     void ResetRunState();
 
     void set_limits(std::chrono::milliseconds time_limit, qint64 memory_limit);
+
+    // Held by native code while a script waits for the user (a dialog of its
+    // own): the wait does not count against the run's limits.
+    class UserWait {
+    public:
+        explicit UserWait(ScriptHost& host);
+        ~UserWait();
+        UserWait(const UserWait&) = delete;
+        UserWait& operator=(const UserWait&) = delete;
+
+    private:
+        ScriptHost& host_;
+    };
+
     // For native objects that throw script errors.
     QJSEngine& engine() { return engine_; }
 

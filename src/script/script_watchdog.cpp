@@ -33,6 +33,18 @@ bool ScriptWatchdog::disarm() {
     return fired_;
 }
 
+void ScriptWatchdog::pause() {
+    std::lock_guard lock(mutex_);
+    if (pauses_++ == 0)
+        paused_at_ = std::chrono::steady_clock::now();
+}
+
+void ScriptWatchdog::resume() {
+    std::lock_guard lock(mutex_);
+    if (pauses_ > 0 && --pauses_ == 0)
+        deadline_ += std::chrono::steady_clock::now() - paused_at_;
+}
+
 void ScriptWatchdog::watch() {
     std::unique_lock lock(mutex_);
     while (!ending_) {
@@ -41,7 +53,7 @@ void ScriptWatchdog::watch() {
             continue;
         }
         changed_.wait_for(lock, check_period);
-        if (!armed_ || ending_)
+        if (!armed_ || ending_ || pauses_ > 0)
             continue;
         const bool too_long = std::chrono::steady_clock::now() >= deadline_;
         const bool too_big = memory_limit_ > 0 && memory_bytes_() > memory_limit_;

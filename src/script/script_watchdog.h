@@ -28,6 +28,10 @@ public:
     void arm(std::chrono::milliseconds time_limit, qint64 memory_growth_limit);
     // Ends the watch; returns whether the run was stopped.
     bool disarm();
+    // While the run waits for the user, neither its time nor its memory
+    // counts; the time limit is moved on by the wait.
+    void pause();
+    void resume();
 
 private:
     void watch();
@@ -39,6 +43,8 @@ private:
     bool armed_ = false;
     bool fired_ = false;
     bool ending_ = false;
+    int pauses_ = 0;
+    std::chrono::steady_clock::time_point paused_at_;
     std::chrono::steady_clock::time_point deadline_;
     qint64 memory_limit_ = 0;
     std::thread thread_;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 using namespace std::chrono_literals;
 
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void host_class_is_constructed_by_name();
     void runaway_scripts_are_aborted_data();
     void runaway_scripts_are_aborted();
+    void waiting_for_the_user_does_not_count();
 
 private:
     std::unique_ptr<ScriptHost> host;
@@ -259,6 +261,20 @@ void TestScriptHost::runaway_scripts_are_aborted() {
     QVERIFY(host->CompileScriptText("print('after');"));
     QCOMPARE(host->RunScript({}), 0);
     QCOMPARE(out, "startafter");
+}
+
+void TestScriptHost::waiting_for_the_user_does_not_count() {
+    host->set_limits(400ms, qint64(1) << 30);
+    host->OnStdout = [this](const QString& s) {
+        out += s;
+        // The user takes their time over a dialog the script opened.
+        ScriptHost::UserWait wait(*host);
+        QThread::msleep(800);
+    };
+    QVERIFY(host->CompileScriptText("print('a'); print('b');"));
+    QCOMPARE(host->RunScript({}), 0);
+    QCOMPARE(out, "ab");
+    QVERIFY(errors.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestScriptHost)
