@@ -61,7 +61,7 @@ void Tfrmmain::run_repeat_script(Tfrmpaper& paper, qint64 now_ms) {
 
 void Tfrmmain::DMS1Stdout(const QString& S) {
     if (script_paper_)
-        script_paper_->show_script_text(script_paper_->memo1->toPlainText() + S, true);
+        script_paper_->add_script_text(S, true);
 }
 
 void Tfrmmain::DMS1Stderr(const QString& S) {
@@ -72,7 +72,7 @@ void Tfrmmain::DMS1Stderr(const QString& S) {
         return;
     switch (ScriptRoute(script_paper_->script_output())) {
     case ScriptRoute::memo_text:
-        script_paper_->show_script_text(script_paper_->memo1->toPlainText() + report, false);
+        script_paper_->add_script_text(report, false);
         break;
     case ScriptRoute::popup:
         MessageBoxes::show(this, QMessageBox::NoIcon, QStringLiteral("StdErr"), report);
@@ -90,8 +90,8 @@ void Tfrmmain::DMS1Error(int LineNo, const QString& Msg) {
     const QString report = error_report(LineNo, Msg);
     switch (ScriptRoute(script_paper_->script_output())) {
     case ScriptRoute::memo_text:
-        script_paper_->show_script_text(
-            text_with_line_added(script_paper_->memo1->toPlainText(), report), true);
+        script_paper_->add_script_text(line_addition(script_paper_->memo1->toPlainText(), report),
+                                       true);
         break;
     case ScriptRoute::popup:
         MessageBoxes::show(this, QMessageBox::NoIcon, QStringLiteral("ScriptErr"), report);

@@ -6,6 +6,7 @@
 #include "paper_record.h"
 #include "paper_resize.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -106,9 +107,9 @@ public:
     void Openscript1Click();
     void Configurescript1Click();
     void Script1Click();
-    // A script's output or error report becomes the paper's whole text, shown
-    // in place of any HTML view.
-    void show_script_text(const QString& text, bool enable_lock);
+    // A script's output or error report: the paper's whole text becomes its
+    // plain text followed by the addition, shown in place of any HTML view.
+    void add_script_text(const QString& addition, bool enable_lock);
     QMenu* PopupMenuScript = nullptr;
 
     // Removal: the close button (Shift held or not at the release) and the
@@ -163,6 +164,12 @@ private:
     // The expiry has fired since it was last set or since the start.
     bool expiry_fired_ = false;
     qint64 script_last_run_ = 0;
+    // The document as a script's output last left it: plain text, until
+    // anything else changes it. Output is then only added at its end, so
+    // a script printing many lines takes time growing with their number.
+    QPointer<QTextDocument> plain_document_;
+    QMetaObject::Connection plain_watch_;
+    bool adding_script_text_ = false;
     QMenu* recent_scripts_menu_ = nullptr;
 
     // Mouse drags: moving by the title bar or resizing by an edge.

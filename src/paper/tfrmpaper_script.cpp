@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -132,10 +135,33 @@ void Tfrmpaper::Script1Click() {
     btn_scr->setVisible(file_exists(record_.script_path));
 }
 
-void Tfrmpaper::show_script_text(const QString& text, bool enable_lock) {
+void Tfrmpaper::add_script_text(const QString& addition, bool enable_lock) {
     memo1->show();
     if (enable_lock)
         btn_lock->setEnabled(true);
     editing->hide_html_view();
-    memo1->setPlainText(text);
+    QTextDocument* document = memo1->document();
+    adding_script_text_ = true;
+    const QSignalBlocker quiet(memo1);
+    if (document == plain_document_) {
+        // Replacing the text empties the undo history; so does this.
+        document->setUndoRedoEnabled(false);
+        QTextCursor end(document);
+        end.movePosition(QTextCursor::End);
+        end.insertText(addition, QTextCharFormat());
+        document->setUndoRedoEnabled(true);
+    } else {
+        // Without a format of its own the text control would give the whole
+        // text the format typing would take.
+        memo1->setCurrentCharFormat(QTextCharFormat());
+        memo1->setPlainText(memo1->toPlainText() + addition);
+        plain_document_ = document;
+        disconnect(plain_watch_);
+        plain_watch_ = connect(document, &QTextDocument::contentsChanged, this, [this] {
+            if (!adding_script_text_)
+                plain_document_ = nullptr;
+        });
+    }
+    adding_script_text_ = false;
+    editing->underline_urls_later();
 }

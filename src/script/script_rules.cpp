@@ -35,9 +35,9 @@ QByteArray script_log_bytes(const QDateTime& now, const QString& script_path,
     return (date_time_text(now) + QStringLiteral("  ") + script_path + crlf + report_line).toUtf8();
 }
 
-QString text_with_line_added(const QString& text, const QString& line) {
+QString line_addition(const QString& text, const QString& line) {
     const bool at_line_start = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
-    return text + (at_line_start ? QString() : QStringLiteral("\n")) + line + QLatin1Char('\n');
+    return (at_line_start ? QString() : QStringLiteral("\n")) + line + QLatin1Char('\n');
 }
 
 void remember_recent_script(QStringList& recent_scripts, const QString& path) {

@@ -27,8 +27,9 @@ QString error_report(int line, const QString& message);
 QByteArray script_log_bytes(const QDateTime& now, const QString& script_path,
                             const QString& report);
 
-// A paper's plain text with a line added at its end, as a new last line.
-QString text_with_line_added(const QString& text, const QString& line);
+// What to add to a paper's plain text so that the line becomes its new last
+// line.
+QString line_addition(const QString& text, const QString& line);
 
 // Puts a script path at the front of the recent scripts unless the list
 // already holds it, whatever the case of its letters.

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 
 #include <memory>
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void cleanup();
     void output_is_added_to_the_paper_data();
     void output_is_added_to_the_paper();
+    void output_leaves_the_text_plain();
+    void addresses_in_the_output_are_underlined();
     void syntax_error_on_the_paper_text();
     void syntax_error_in_two_boxes();
     void log_keeps_only_the_last_report();
@@ -116,6 +119,42 @@ void TestPaperScripts::output_is_added_to_the_paper() {
     QCOMPARE(main_controller->script_paper(), paper);
 }
 
+void TestPaperScripts::output_leaves_the_text_plain() {
+    Tfrmpaper* paper = load_paper(write_script("out.dms", "print('a');"), 0);
+    QVERIFY(paper);
+    const auto run = [&] {
+        main_controller->run_script_file(*paper, paper->script_path(), {}, ScriptRun::run);
+    };
+    const auto bold_at = [&](int position) {
+        QTextCursor cursor(paper->memo1->document());
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().fontWeight() == QFont::Bold;
+    };
+    run();
+    run();
+    QCOMPARE(paper->memo1->toPlainText(), "aa");
+    // Typed in bold between two runs: the next output makes the text plain.
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCursor(paper->memo1->document()).insertText("B", bold);
+    QVERIFY(bold_at(0));
+    run();
+    QCOMPARE(paper->memo1->toPlainText(), "Baaa");
+    QVERIFY(!bold_at(0));
+    QVERIFY(!paper->memo1->document()->isUndoAvailable());
+}
+
+void TestPaperScripts::addresses_in_the_output_are_underlined() {
+    Tfrmpaper* paper =
+        load_paper(write_script("link.dms",
+                                "print('see http://a.example/x');\nprintln(' and www.b.example');"),
+                   0);
+    QVERIFY(paper);
+    main_controller->run_script_file(*paper, paper->script_path(), {}, ScriptRun::run);
+    QTRY_COMPARE(paper->memo1->extraSelections().size(), 2);
+    QCOMPARE(paper->memo1->extraSelections().at(1).cursor.selectedText(), "www.b.example");
+}
+
 void TestPaperScripts::syntax_error_on_the_paper_text() {
     Tfrmpaper* paper = load_paper(write_script("bad.dms", line_3_syntax_error), 0);
     QVERIFY(paper);
@@ -166,7 +205,8 @@ void TestPaperScripts::run_happens_in_the_scripts_folder() {
     QVERIFY(paper);
     const QString before = QDir::currentPath();
     QString during;
-    connect(paper->memo1, &QTextEdit::textChanged, this, [&] { during = QDir::currentPath(); });
+    connect(paper->memo1->document(), &QTextDocument::contentsChanged, this,
+            [&] { during = QDir::currentPath(); });
     main_controller->run_script_file(*paper, paper->script_path(), {}, ScriptRun::run);
     QCOMPARE(QFileInfo(during), QFileInfo(home->filePath("scripts/in")));
     QCOMPARE(QDir::currentPath(), before);

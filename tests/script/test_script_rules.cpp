@@ -63,18 +63,18 @@ void TestScriptRules::log_bytes() {
 
 void TestScriptRules::line_added_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("addition");
     QTest::newRow("empty text") << QString() << "3:x\n";
     QTest::newRow("after a line end") << "Error x\n"
-                                      << "Error x\n3:x\n";
+                                      << "3:x\n";
     QTest::newRow("a line of its own") << "ab"
-                                       << "ab\n3:x\n";
+                                       << "\n3:x\n";
 }
 
 void TestScriptRules::line_added() {
     QFETCH(QString, text);
-    QFETCH(QString, result);
-    QCOMPARE(text_with_line_added(text, "3:x"), result);
+    QFETCH(QString, addition);
+    QCOMPARE(line_addition(text, "3:x"), addition);
 }
 
 void TestScriptRules::recent_scripts_data() {
