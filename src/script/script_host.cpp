@@ -10,6 +10,9 @@
 
 namespace {
 
+// Far beyond any script written by hand; a larger file is no script.
+constexpr qint64 max_script_bytes = 16 << 20;
+
 // The line of a stack trace entry "function:line:column:file".
 int stack_line(const QStringList& stack) {
     if (stack.isEmpty())
@@ -73,7 +76,7 @@ bool ScriptHost::CompileScriptFile(const QString& path) {
     if (busy_)
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > max_script_bytes)
         return false;
     return compile(QString::fromUtf8(file.readAll()), QFileInfo(path).absoluteFilePath());
 }

@@ -41,8 +41,9 @@ public:
     // Scripts construct objects of the class by the name.
     void RegisterHostClass(const QString& name, const QMetaObject& meta_object);
     // Checks the file's script for syntax errors, without running any of it,
-    // and makes it the current program. False when the file cannot be read,
-    // on a syntax error (reported through the events) and while busy.
+    // and makes it the current program. False when the file cannot be read
+    // or is larger than 16 MB, on a syntax error (reported through the
+    // events) and while busy.
     bool CompileScriptFile(const QString& path);
     // The same for a script text.
     bool CompileScriptText(const QString& text);

@@ -207,6 +207,15 @@ void TestScriptHost::a_file_compiles_with_its_lines() {
     file.close();
     QVERIFY(!host->CompileScriptFile(path));
     QCOMPARE(errors.value(1), "4|SyntaxError: Line(4) => Expected token `)'");
+    // Blanks beyond 16 MB: valid, but no script.
+    QByteArray big = "print('big');";
+    big.append((qint64(16) << 20) - big.size(), ' ');
+    for (const bool beyond : {false, true}) {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(big + (beyond ? " " : ""));
+        file.close();
+        QCOMPARE(host->CompileScriptFile(path), !beyond);
+    }
 }
 
 void TestScriptHost::busy_engine_compiles_nothing() {
