@@ -57,6 +57,10 @@ void CommandTarget::attach_script(const command::Script& script) {
     paper_->set_script_path(script.path);
     if (script.interval)
         paper_->set_script_interval(*script.interval);
+    // Runs the script once, as a click on the script button does.
+    paper_->btn_scrMouseDown(Qt::LeftButton);
+    QCoreApplication::processEvents();
+    paper_->btn_scrMouseUp(Qt::LeftButton);
 }
 
 void CommandTarget::apply_color_set(int index) {

@@ -63,6 +63,7 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
     folder.mkpath(QStringLiteral("data"));
 
     settings_ = read_settings(ini_);
+    create_script_engine();
     hue_picker_ = new Tfrmcol(this);
     hotkey_ = GlobalHotkey::create();
     connect(hotkey_.get(), &GlobalHotkey::activated, this, &Tfrmmain::hotkey_pressed);
