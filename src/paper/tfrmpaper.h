@@ -34,8 +34,6 @@ public:
     void set_title(const QString& title);
     // Attaches a script file and shows the button that runs it.
     void set_script_path(const QString& path);
-    // Seconds between runs of the script; 0: it runs only when asked.
-    void set_script_interval(int seconds) { record_.script_interval = seconds; }
     double created() const { return record_.created; }
     // Takes over a creation moment: the paper's id and window caption follow.
     void set_created(double created);
