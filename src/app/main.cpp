@@ -84,7 +84,7 @@ int run_instance(SingleInstance& instance, int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillomatic"));
     // Ties the windows to the installed launcher and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("quillomatic"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillomatic.Quillomatic"));
     QApplication::setWindowIcon(program_icon());
     QApplication::setQuitOnLastWindowClosed(false);
     instance.listen();
