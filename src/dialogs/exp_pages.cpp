@@ -104,7 +104,7 @@ QString script_help_file(const QString& program_folder, const QString& shared_fo
         QDir(program_folder).filePath(QStringLiteral("Script Help & Sample/dmsref.hlp"));
     if (QFileInfo(own).isFile())
         return own;
-    return QDir(shared_folder).filePath(QStringLiteral("docs/index.html"));
+    return QDir(shared_folder).filePath(QStringLiteral("docs/script-reference.html"));
 }
 
 QString default_online_server() {

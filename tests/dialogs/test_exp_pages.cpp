@@ -285,7 +285,7 @@ void TestExpPages::help_file_data() {
     QTest::addColumn<bool>("own_file");
     QTest::addColumn<QString>("help");
     QTest::newRow("the program folder's own") << true << "home/Script Help & Sample/dmsref.hlp";
-    QTest::newRow("else the shipped reference") << false << "share/docs/index.html";
+    QTest::newRow("else the shipped reference") << false << "share/docs/script-reference.html";
 }
 
 void TestExpPages::help_file() {
