@@ -87,7 +87,7 @@ void Tfrmmain::create_tray_icon() {
     TrayIcon1 = new QSystemTrayIcon(this);
     const QIcon custom(program_path(QStringLiteral("myicon.ico")));
     const bool custom_readable = !custom.isNull() && !custom.pixmap(16, 16).isNull();
-    TrayIcon1->setIcon(custom_readable ? custom : built_in_tray_icon());
+    TrayIcon1->setIcon(custom_readable ? custom : program_icon());
     TrayIcon1->setToolTip(version_caption());
 
     tray_menu_ = new TrayMenu(this);
