@@ -9,7 +9,7 @@ endif
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run run-server test fuzz format clean
+.PHONY: all deps configure build run run-server test package fuzz format clean
 
 all: build
 
@@ -35,6 +35,10 @@ run-server: configure
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# A Debian package of what `cmake --install` installs: $(BUILD_DIR)/quillomatic_*.deb
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 # libFuzzer targets, built with clang into their own folder.
 fuzz: deps

@@ -98,9 +98,10 @@ QRegion visible_region(const QImage& image) {
     mask.fill(0);
     for (int y = 0; y < image.height(); ++y) {
         const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* bits = mask.scanLine(y);
         for (int x = 0; x < image.width(); ++x) {
             if (qAlpha(pixel[x]) > 0)
-                mask.setPixel(x, y, 1);
+                bits[x >> 3] |= uchar(1 << (x & 7));
         }
     }
     return QRegion(QBitmap::fromImage(mask));

@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +51,7 @@ private Q_SLOTS:
     void cleanup();
     void picture_is_fitted_and_framed_by_the_window_data();
     void picture_is_fitted_and_framed_by_the_window();
+    void without_compositing_the_window_keeps_the_visible_pixels();
     void rotation_is_undone_by_reloading();
     void unreadable_picture_changes_nothing_data();
     void unreadable_picture_changes_nothing();
@@ -56,6 +59,7 @@ private Q_SLOTS:
     void undo_and_clear_follow_the_file_rules();
     void strokes_are_read_when_shown();
     void dropped_files_make_new_papers();
+    void pasted_picture_is_kept_in_clip();
     void wheel_browses_the_folder();
     void maximum_size_has_a_floor_and_can_become_the_default();
     void picture_with_own_alpha_disables_what_it_cannot_do();
@@ -105,6 +109,16 @@ void TestTfrmpict::picture_is_fitted_and_framed_by_the_window() {
     const QSize window = fitted + QSize(12, 22);
     QCOMPARE(paper->layer().size(), window);
     QCOMPARE(paper->size(), window);
+}
+
+void TestTfrmpict::without_compositing_the_window_keeps_the_visible_pixels() {
+    // The offscreen platform has no compositing manager.
+    paper->pin = false;
+    paper->Button3Click();
+    const QRegion shape = paper->mask();
+    QVERIFY(!shape.contains(QPoint(5, 3)));  // the clear rows above the border
+    QVERIFY(shape.contains(QPoint(20, 30))); // the picture
+    QVERIFY(shape.contains(QPoint(0, 50)));  // the faint edge of the shadow
 }
 
 void TestTfrmpict::rotation_is_undone_by_reloading() {
@@ -214,6 +228,23 @@ void TestTfrmpict::dropped_files_make_new_papers() {
     QCOMPARE(host->created[1].at, QPoint(140, 140));
     QCOMPARE(host->created[1].file, QString("/x/c.png"));
     QCOMPARE(host->created[1].max_size, 240);
+}
+
+void TestTfrmpict::pasted_picture_is_kept_in_clip() {
+    QGuiApplication::clipboard()->setText("no picture");
+    paper->paste1Click();
+    QVERIFY(paper->picture_path.isEmpty());
+
+    QImage copied(90, 60, QImage::Format_RGB32);
+    copied.fill(Qt::magenta);
+    QGuiApplication::clipboard()->setImage(copied);
+    paper->paste1Click();
+    const QFileInfo saved(paper->picture_path);
+    QCOMPARE(saved.absolutePath(), QDir(host->folder.filePath("clip")).absolutePath());
+    QVERIFY2(QRegularExpression("^~\\d{17}\\.bmp$").match(saved.fileName()).hasMatch(),
+             qPrintable(saved.fileName()));
+    QCOMPARE(paper->picture().size(), QSize(90, 60));
+    QCOMPARE(paper->picture().pixelColor(10, 10), QColor(Qt::magenta));
 }
 
 void TestTfrmpict::wheel_browses_the_folder() {
