@@ -100,7 +100,8 @@ QString script_start_folder(const QString& path_text, const QString& program_fol
 }
 
 QString script_help_file(const QString& program_folder) {
-    return QDir(program_folder).filePath(QStringLiteral("Script Help & Sample/dmsref.hlp"));
+    return QDir(program_folder)
+        .filePath(QStringLiteral("Script Help & Sample/script-reference.html"));
 }
 
 QString default_online_server() {

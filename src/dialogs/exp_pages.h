@@ -103,7 +103,7 @@ struct SyncItem {
 // the program folder.
 QString script_start_folder(const QString& path_text, const QString& program_folder);
 
-// The script help file beside the program.
+// The script reference beside the program, with the sample scripts.
 QString script_help_file(const QString& program_folder);
 
 // The online server the settings start with, and the one "default" puts back.

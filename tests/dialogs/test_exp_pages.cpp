@@ -280,7 +280,7 @@ void TestExpPages::script_start_folder() {
 
 void TestExpPages::help_file_and_web_pages() {
     QCOMPARE(script_help_file(QStringLiteral("/home/u/q")),
-             QStringLiteral("/home/u/q/Script Help & Sample/dmsref.hlp"));
+             QStringLiteral("/home/u/q/Script Help & Sample/script-reference.html"));
     const QUrl account = online_page(QStringLiteral("/quillomatic2/users/add"));
     QCOMPARE(account.path(), QStringLiteral("/quillomatic2/users/add"));
     QCOMPARE(account.host(), QUrl(Settings{}.ini_online_url).host());

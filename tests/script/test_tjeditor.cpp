@@ -47,6 +47,8 @@ private Q_SLOTS:
     void verify_records_the_script_once();
     void edited_script_asks_again();
     void abort_and_run_once();
+    void samples_do_what_they_say_data();
+    void samples_do_what_they_say();
 
 private:
     QJSValue run(const QString& code);
@@ -592,6 +594,46 @@ void TestTJEditor::abort_and_run_once() {
     QVERIFY(paper->editing->web_view());
     QCOMPARE(asked, 2);
     QCOMPARE(trust_list(), QByteArray("(none)"));
+}
+
+void TestTJEditor::samples_do_what_they_say_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("to-do counter") << "todo.js"
+                                   << "[ ] a\n  [x] b\n[X] c\nd [ ]\n[ ] e"
+                                   << "title"
+                                   << "^To do: 2  done: 2$";
+    QTest::newRow("clock") << "clock.js"
+                           << ""
+                           << "text"
+                           << "^\\d\\d:\\d\\d\\n\\d{4}/";
+    QTest::newRow("countdown") << "countdown.js"
+                               << ""
+                               << "title"
+                               << "^New Year: ";
+    QTest::newRow("drawing") << "drawing.js"
+                             << ""
+                             << "canvas"
+                             << "^true$";
+}
+
+void TestTJEditor::samples_do_what_they_say() {
+    QFETCH(QString, sample);
+    QFETCH(QString, text);
+    QFETCH(QString, check);
+    QFETCH(QString, pattern);
+    paper->memo1->setPlainText(text);
+    QFile file(QStringLiteral(SAMPLES_DIR "/") + sample);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    engine->globalObject().setProperty("println", engine->evaluate("(function () {})"));
+    const QJSValue done = engine->evaluate(QString::fromUtf8(file.readAll()), file.fileName());
+    QVERIFY2(!done.isError(), qPrintable(done.toString()));
+    const QString state = check == "title"  ? paper->title()
+                          : check == "text" ? paper->memo1->toPlainText()
+                                            : QVariant(paper->canvas_shown()).toString();
+    QVERIFY2(QRegularExpression(pattern).match(state).hasMatch(), qPrintable(state));
 }
 
 QTEST_MAIN(TestTJEditor)
