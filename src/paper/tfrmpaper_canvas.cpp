@@ -83,8 +83,10 @@ void Tfrmpaper::apply_shape() {
     if (!canvas_shown()) {
         QRegion shape(geometry_.shape, Qt::WindingFill);
         if (color_key_) {
-            const QImage look = grab().toImage();
-            shape -= QRegion(QBitmap::fromImage(look.createMaskFromColor(color_key_->rgb())));
+            QImage key_pixels = grab().toImage().createMaskFromColor(color_key_->rgb());
+            // Its set bits, the key's pixels, are the bitmap's black ones.
+            key_pixels.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+            shape -= QRegion(QBitmap::fromImage(key_pixels));
         }
         setMask(shape);
         return;

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void set_color_changes_a_colour_and_lays_out_data();
     void set_color_changes_a_colour_and_lays_out();
     void color_dialog_offers_the_paper_colours();
+    void key_colour_cuts_holes();
     void pie_shows_after_update();
     void short_draw_text_draws_nothing();
     void digits_as_text_place_like_numbers();
@@ -371,6 +372,18 @@ void TestTJEditor::color_dialog_offers_the_paper_colours() {
     QCOMPARE(asked, 1);
     run("m.SetColorByDialog(5)");
     QCOMPARE(asked, 1);
+}
+
+void TestTJEditor::key_colour_cuts_holes() {
+    paper->apply_color_set(1);
+    const QPoint in_text = paper->memo1->geometry().center();
+    QVERIFY(paper->mask().contains(in_text));
+    run(QString("m.SetTrColor(1, %1)").arg(paper_color_sets[1].colors.paper_color));
+    QVERIFY(!paper->mask().contains(in_text));
+    // The title bar has another colour.
+    QVERIFY(paper->mask().contains(QPoint(paper->width() / 2, 3)));
+    run("m.SetTrColor(false, 0)");
+    QVERIFY(paper->mask().contains(in_text));
 }
 
 void TestTJEditor::pie_shows_after_update() {
