@@ -5,6 +5,7 @@
 #include "title_button.h"
 #include "tjeditor.h"
 
+#include <QDesktopServices>
 #include <QJSEngine>
 #include <QLabel>
 #include <QTextBrowser>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void missing_file_names_throw_data();
     void missing_file_names_throw();
     void html_view_shows_a_file_and_text_comes_back();
+    void html_view_links_data();
+    void html_view_links();
     void web_view_goes_where_it_is_told_data();
     void web_view_goes_where_it_is_told();
     void verify_records_the_script_once();
@@ -540,6 +543,40 @@ void TestTJEditor::html_view_shows_a_file_and_text_comes_back() {
     QVERIFY(view->toPlainText().isEmpty());
     QVERIFY(paper->memo1->isVisible());
     QVERIFY(paper->btn_lock->isEnabled());
+}
+
+// Stands in for the desktop's browser.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+void TestTJEditor::html_view_links_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("outside");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("web link goes to the browser") << "http://x.example/" << true << "First";
+    QTest::newRow("local page stays in the view") << "second.html" << false << "Second";
+}
+
+void TestTJEditor::html_view_links() {
+    QFETCH(QString, link);
+    QFETCH(bool, outside);
+    QFETCH(QString, shown);
+    LinkCatcher browser;
+    QDesktopServices::setUrlHandler("http", &browser, "open");
+    write_file("second.html", "<p>Second</p>");
+    const QString first = write_file("first.html", "<p>First</p>");
+    run(QString("m.ShowAsHtml('%1')").arg(first));
+    QTextBrowser* view = paper->editing->html_view();
+    const QUrl url = view->source().resolved(QUrl(link));
+    Q_EMIT view->anchorClicked(url);
+    QDesktopServices::unsetUrlHandler("http");
+    QCOMPARE(browser.opened, outside ? QList<QUrl>{url} : QList<QUrl>{});
+    QCOMPARE(view->toPlainText(), shown);
 }
 
 void TestTJEditor::web_view_goes_where_it_is_told_data() {
