@@ -43,6 +43,9 @@ const char* const memo_source = R"JS((function (native, properties, writable, me
     return Memo;
 }))JS";
 
+// Sizes stay between the paper's minimum and what a screen could hold.
+constexpr int largest_side = 16384;
+
 using Method = QJSValue (TJEditor::*)(const QList<QJSValue>&);
 
 constexpr std::array<quint32 PaperColors::*, 5> paper_color_fields{
@@ -182,9 +185,6 @@ int TJEditor::width() const {
     return paper ? paper->width() : 0;
 }
 
-// Sizes stay between the paper's minimum and what a screen could hold.
-constexpr int largest_side = 16384;
-
 void TJEditor::set_width(int width) {
     if (Tfrmpaper* paper = current_paper_()) {
         paper->apply_layout(paper->colors(),
@@ -293,7 +293,7 @@ QJSValue TJEditor::ShowAsHtmlOnIE(const Arguments& a) {
     return no_result();
 }
 
-bool TJEditor::script_trusted(const Tfrmpaper& paper) {
+bool TJEditor::script_trusted(Tfrmpaper& paper) {
     const QString script = paper.record().script_path;
     QFile file(script);
     const QString digest = script_digest(file.open(QIODevice::ReadOnly) ? file.readAll() : "");
@@ -308,8 +308,7 @@ bool TJEditor::script_trusted(const Tfrmpaper& paper) {
     int answer = -1;
     wait_for_user([&] {
         answer = MessageBoxes::choose(
-            const_cast<Tfrmpaper*>(&paper),
-            QStringLiteral("confirm script : ") + QFileInfo(script).fileName(),
+            &paper, QStringLiteral("confirm script : ") + QFileInfo(script).fileName(),
             QStringLiteral("are you sure to connect to the Internet via InternetExplorer "
                            "Compornent?\n"
                            "Internet Explorer コンポーネントにより予期しない外部との通信が可能に"
@@ -324,9 +323,11 @@ bool TJEditor::script_trusted(const Tfrmpaper& paper) {
     if (answer == verify) {
         // The list only grows: it is written whole with the new line, and
         // replaces the old one only once all of it is on the disk.
+        // Should the disk refuse, the script still goes on this time.
         QSaveFile out(list_path);
-        if (out.open(QIODevice::WriteOnly))
-            out.write(list_with_digest(listed, digest)) >= 0 && out.commit();
+        const QByteArray grown = list_with_digest(listed, digest);
+        if (out.open(QIODevice::WriteOnly) && out.write(grown) == grown.size())
+            out.commit();
     }
     return true;
 }

@@ -97,7 +97,7 @@ private:
 
     // The trust check before a script opens web pages; false when the user
     // says no.
-    bool script_trusted(const Tfrmpaper& paper);
+    bool script_trusted(Tfrmpaper& paper);
     void throw_error(const QString& message);
     void relayout(Tfrmpaper& paper);
 
