@@ -27,6 +27,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
@@ -52,6 +53,12 @@ bool is_enter(const QEvent* event) {
         return false;
     const int key = static_cast<const QKeyEvent*>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// A web view with a container of its own is shown, placed and released
+// through the container.
+QWidget* web_view_container(QWidget* view, const QWidget* paper) {
+    return view->parentWidget() != paper ? view->parentWidget() : view;
 }
 
 } // namespace
@@ -182,7 +189,82 @@ void PaperEditing::set_web_view(QWidget* view, std::function<bool()> busy) {
 }
 
 bool PaperEditing::view_shown() const {
-    return (html_view_ && html_view_->isVisible()) || (web_view_ && !web_view_->isHidden());
+    return (html_view_ && html_view_->isVisible()) || (web_view_ && !web_view_->isHidden()) ||
+           paper_.canvas_shown();
+}
+
+void PaperEditing::make_html_view() {
+    auto* view = new QTextBrowser(&paper_);
+    view->hide();
+    view->setFont(QFont(QStringLiteral("MS UI Gothic"), 9));
+    view->document()->setDefaultStyleSheet(QStringLiteral(
+        "pre, code, tt { font-family: \"ＭＳ ゴシック\"; } a { text-decoration: none; }"));
+    view->setFrameShape(QFrame::NoFrame);
+    view->document()->setDocumentMargin(0);
+    view->setContentsMargins(0, 2, 0, 2);
+    view->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    view->setSearchPaths({host_.program_folder()});
+    view->setOpenLinks(false);
+    connect(view, &QTextBrowser::anchorClicked, view, [view](const QUrl& url) {
+        if (html_link_opens_outside(url.toString()))
+            QDesktopServices::openUrl(url);
+        else
+            view->setSource(url);
+    });
+    view->setPalette(paper_.memo1->palette());
+    view->setVerticalScrollBarPolicy(paper_.memo1->verticalScrollBarPolicy());
+    view->setHorizontalScrollBarPolicy(paper_.memo1->horizontalScrollBarPolicy());
+    html_view_ = view;
+}
+
+QTextBrowser* PaperEditing::html_view() const {
+    return qobject_cast<QTextBrowser*>(html_view_.data());
+}
+
+void PaperEditing::show_html(const QString& file) {
+    if (!html_view_)
+        make_html_view();
+    show_view(html_view_);
+    QTextBrowser* view = html_view();
+    const QFileInfo page(file);
+    if (view && page.isFile()) {
+        view->clear();
+        view->clearHistory();
+        view->setSearchPaths({page.absolutePath()});
+        view->setSource(QUrl::fromLocalFile(page.absoluteFilePath()));
+    }
+}
+
+void PaperEditing::show_web_view() {
+    if (web_view_)
+        show_view(web_view_container(web_view_, &paper_));
+}
+
+void PaperEditing::show_view(QWidget* view) {
+    view->setGeometry(paper_.memo1->geometry());
+    paper_.memo1->hide();
+    view->show();
+    paper_.btn_lock->setEnabled(false);
+}
+
+void PaperEditing::hide_html_view() {
+    if (html_view_)
+        html_view_->hide();
+}
+
+void PaperEditing::place_views(const QRect& text_place) {
+    if (html_view_)
+        html_view_->setGeometry(text_place);
+    if (web_view_)
+        web_view_container(web_view_, &paper_)->setGeometry(text_place);
+}
+
+void PaperEditing::show_text() {
+    HTMLview1Click();
+    if (QTextBrowser* view = html_view()) {
+        view->clear();
+        view->clearHistory();
+    }
 }
 
 void PaperEditing::hide_html_view() {
@@ -201,13 +283,11 @@ void PaperEditing::underline_urls_later() {
 }
 
 void PaperEditing::HTMLview1Click() {
+    paper_.leave_canvas();
     paper_.memo1->show();
     paper_.btn_lock->setEnabled(true);
     if (web_view_) {
-        // Its container is its parent widget when it has one of its own.
-        QWidget* container =
-            web_view_->parentWidget() != &paper_ ? web_view_->parentWidget() : web_view_.data();
-        container->deleteLater();
+        web_view_container(web_view_, &paper_)->deleteLater();
         web_view_ = nullptr;
         web_view_busy_ = nullptr;
     }

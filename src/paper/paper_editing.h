@@ -13,6 +13,8 @@ class PaperHost;
 class QDropEvent;
 class QFont;
 class QMimeData;
+class QRect;
+class QTextBrowser;
 class QWheelEvent;
 class TextMenu;
 class Tfrmpaper;
@@ -45,17 +47,27 @@ public:
     void showdate1Click();
     // "reset to TEXT mode".
     void HTMLview1Click();
+    // A script's way back to the text: as "reset to TEXT mode", and the HTML
+    // view forgets its page.
+    void show_text();
 
     // The views a script can show in place of the text. The web view is the
     // paper's own and goes when the text comes back; the HTML view stays for
     // later use. busy tells whether the web view is still loading.
     void set_html_view(QWidget* view);
     void set_web_view(QWidget* view, std::function<bool()> busy);
-    // Whether a view covers the text now.
+    // Whether a view or a script's drawing covers the text now.
     bool view_shown() const;
-    // A script's output puts the text back over the HTML view; a web view
-    // stays where it is.
+    // Shows the HTML file in the HTML view, made on first use, in place of
+    // the text; a missing file leaves the view empty.
+    void show_html(const QString& file);
+    QTextBrowser* html_view() const;
     void hide_html_view();
+    QWidget* web_view() const { return web_view_; }
+    // Shows the web view in place of the text.
+    void show_web_view();
+    // Keeps the views where the text is.
+    void place_views(const QRect& text_place);
     // Underlines the addresses once the program is idle again, for text
     // added piece by piece without the text control telling: a script's
     // output would otherwise have the whole text searched for every piece.
@@ -80,6 +92,8 @@ private:
     bool open_link_at(const QPoint& viewport_pos);
     bool take_drop(QEvent* event);
     void send_ctrl_m_to_web_view();
+    void make_html_view();
+    void show_view(QWidget* view);
 
     Tfrmpaper& paper_;
     PaperHost& host_;

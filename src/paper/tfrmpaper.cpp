@@ -333,8 +333,9 @@ void Tfrmpaper::apply_layout(const PaperColors& colors, int width, int height) {
 
     set_memo_colors(memo1, colors);
     memo1->setGeometry(geometry_.memo1);
+    editing->place_views(geometry_.memo1);
     update_title_label();
-    setMask(QRegion(geometry_.shape, Qt::WindingFill));
+    apply_shape();
     update();
 }
 

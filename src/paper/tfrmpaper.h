@@ -6,11 +6,14 @@
 #include "paper_record.h"
 #include "paper_resize.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
+class CanvasView;
 class PaperEditing;
 class PaperHost;
 class QAction;
@@ -123,6 +126,21 @@ public:
     // here: mouse drags, a new paper's place, and whatever else moves papers.
     void place(const QRect& proposed);
 
+    // The bitmap scripts draw on, made on first use and kept at the window's
+    // size. Nothing shows of it until it is pushed.
+    QImage& draw_bitmap();
+    bool has_draw_bitmap() const { return !draw_bitmap_.isNull(); }
+    // Shows the bitmap as the whole window, transparent parts included, with
+    // the text and the background hidden (canvas mode). False when there is
+    // no bitmap or the paper is hidden.
+    bool push_layer();
+    bool canvas_shown() const;
+    // Leaves canvas mode: the window looks like a paper again.
+    void leave_canvas();
+    // Pixels of the key colour become holes in the window, from the next
+    // layout on; none without a key.
+    void set_color_key(std::optional<QColor> key) { color_key_ = key; }
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -144,6 +162,9 @@ private:
     void run_recent_script(const QString& path);
     void refresh_menu_checks();
     void update_title_label();
+    // The window's shape: the paper's outline, or in canvas mode what the
+    // bitmap shows.
+    void apply_shape();
     void set_stay_on_top(bool on);
     // Shows the document as the paper's text; the paper owns it from now on.
     void take_document(std::unique_ptr<QTextDocument> document);
@@ -178,6 +199,10 @@ private:
     DragMode drag_mode_ = DragMode::none;
     DragStart drag_start_;
     bool refocus_after_drag_ = false;
+
+    QImage draw_bitmap_;
+    CanvasView* canvas_ = nullptr;
+    std::optional<QColor> color_key_;
 
     QAction* lock_action_ = nullptr;
     QAction* stay_on_top_action_ = nullptr;

@@ -47,3 +47,7 @@ std::optional<TextRange> url_at(const QString& text, int position) {
     }
     return std::nullopt;
 }
+
+bool html_link_opens_outside(const QString& address) {
+    return address.toLower().contains(QLatin1String("http:"));
+}

@@ -21,3 +21,7 @@ QList<TextRange> find_urls(const QString& text);
 
 // The address covering the character at position, if any.
 std::optional<TextRange> url_at(const QString& text, int position);
+
+// Whether a link clicked in a script's HTML view goes to the desktop's
+// browser: web links do, pages and anchors of the view stay in it.
+bool html_link_opens_outside(const QString& address);

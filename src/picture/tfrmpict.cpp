@@ -11,7 +11,6 @@
 #include "translate_window.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QContextMenuEvent>
@@ -88,23 +87,6 @@ QCursor make_pen_cursor() {
 const QCursor& pen_cursor() {
     static const QCursor cursor = make_pen_cursor();
     return cursor;
-}
-
-// The pixels of the image that show anything, as a window shape.
-QRegion visible_region(const QImage& image) {
-    QImage mask(image.size(), QImage::Format_MonoLSB);
-    // A bitmap's black pixels belong to the region, its white ones do not.
-    mask.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    mask.fill(0);
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        uchar* bits = mask.scanLine(y);
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(pixel[x]) > 0)
-                bits[x >> 3] |= uchar(1 << (x & 7));
-        }
-    }
-    return QRegion(QBitmap::fromImage(mask));
 }
 
 } // namespace

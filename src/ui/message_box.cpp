@@ -1,7 +1,14 @@
 #include "message_box.h"
 
+#include <QPushButton>
+
 QQueue<QMessageBox::StandardButton>& MessageBoxes::answers() {
     static QQueue<QMessageBox::StandardButton> queue;
+    return queue;
+}
+
+QQueue<int>& MessageBoxes::choices() {
+    static QQueue<int> queue;
     return queue;
 }
 
@@ -27,4 +34,25 @@ void MessageBoxes::set_next_answer(QMessageBox::StandardButton answer) {
 
 QStringList MessageBoxes::answered_texts() {
     return texts();
+}
+
+int MessageBoxes::choose(QWidget* parent, const QString& title, const QString& text,
+                         const QList<Choice>& choices) {
+    if (!MessageBoxes::choices().isEmpty()) {
+        texts().append(text);
+        return MessageBoxes::choices().dequeue();
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> buttons;
+    for (const Choice& choice : choices) {
+        QPushButton* button = box.addButton(choice.text, QMessageBox::ActionRole);
+        button->setFixedWidth(choice.width);
+        buttons.append(button);
+    }
+    box.exec();
+    return int(buttons.indexOf(box.clickedButton()));
+}
+
+void MessageBoxes::set_next_choice(int index) {
+    choices().enqueue(index);
 }

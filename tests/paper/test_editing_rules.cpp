@@ -19,6 +19,8 @@ private Q_SLOTS:
     void urls_in_text();
     void url_under_position_data();
     void url_under_position();
+    void html_links_data();
+    void html_links();
     void drop_decision_data();
     void drop_decision();
     void script_question_names_the_file_only();
@@ -74,6 +76,22 @@ void TestEditingRules::url_under_position() {
     QCOMPARE(url.has_value(), on_url);
     if (on_url)
         QCOMPARE(*url, (TextRange{3, 16}));
+}
+
+void TestEditingRules::html_links_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("outside");
+    QTest::newRow("web link") << "http://x.example/" << true;
+    QTest::newRow("scheme in capitals") << "HTTP://X.EXAMPLE/" << true;
+    QTest::newRow("secure web link stays") << "https://x.example/" << false;
+    QTest::newRow("local page") << "page2.html" << false;
+    QTest::newRow("anchor") << "#top" << false;
+}
+
+void TestEditingRules::html_links() {
+    QFETCH(QString, address);
+    QFETCH(bool, outside);
+    QCOMPARE(html_link_opens_outside(address), outside);
 }
 
 void TestEditingRules::drop_decision_data() {
