@@ -8,6 +8,7 @@
 #include "script_log.h"
 #include "script_rules.h"
 #include "tfrmpaper.h"
+#include "tjeditor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,15 @@ void Tfrmmain::create_script_engine() {
     DMS1->OnStdout = [this](const QString& S) { DMS1Stdout(S); };
     DMS1->OnStderr = [this](const QString& S) { DMS1Stderr(S); };
     DMS1->OnError = [this](int LineNo, const QString& Msg) { DMS1Error(LineNo, Msg); };
+    auto* memo = new TJEditor(
+        DMS1->engine(), [this] { return script_paper(); }, ::program_folder(), this);
+    // Questions and dialogs of the paper object wait for the user, which does
+    // not count against the script's time.
+    memo->wait_for_user = [this](const std::function<void()>& ask) {
+        ScriptHost::UserWait wait(*DMS1);
+        ask();
+    };
+    DMS1->RegisterHostClass(QStringLiteral("Memo"), memo->constructor());
 }
 
 Tfrmpaper* Tfrmmain::script_paper() const {

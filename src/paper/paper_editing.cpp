@@ -267,11 +267,6 @@ void PaperEditing::show_text() {
     }
 }
 
-void PaperEditing::hide_html_view() {
-    if (html_view_)
-        html_view_->hide();
-}
-
 void PaperEditing::underline_urls_later() {
     if (urls_pending_)
         return;

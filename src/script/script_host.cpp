@@ -68,8 +68,12 @@ ScriptHost::UserWait::~UserWait() {
 }
 
 void ScriptHost::RegisterHostClass(const QString& name, const QMetaObject& meta_object) {
-    engine_.globalObject().setProperty(name, engine_.newQMetaObject(&meta_object));
-    library_globals_.insert(name, engine_.globalObject().property(name));
+    RegisterHostClass(name, engine_.newQMetaObject(&meta_object));
+}
+
+void ScriptHost::RegisterHostClass(const QString& name, const QJSValue& constructor) {
+    engine_.globalObject().setProperty(name, constructor);
+    library_globals_.insert(name, constructor);
 }
 
 bool ScriptHost::CompileScriptFile(const QString& path) {

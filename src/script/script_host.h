@@ -40,6 +40,8 @@ public:
 
     // Scripts construct objects of the class by the name.
     void RegisterHostClass(const QString& name, const QMetaObject& meta_object);
+    // The same for a constructor written in the engine.
+    void RegisterHostClass(const QString& name, const QJSValue& constructor);
     // Checks the file's script for syntax errors, without running any of it,
     // and makes it the current program. False when the file cannot be read
     // or is larger than 16 MB, on a syntax error (reported through the

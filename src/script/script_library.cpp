@@ -2,6 +2,7 @@
 
 #include "comma_text.h"
 
+#include <QFile>
 #include <QJSEngine>
 
 namespace {
@@ -46,6 +47,13 @@ const char* const library_source = R"JS((function (native) {
                 items = String(value).split(/\r\n|\r|\n/);
                 if (items[items.length - 1] === '')
                     items.pop();
+            },
+            loadFromFile: function (name) {
+                var text = native.readTextFile(String(name));
+                if (typeof text !== 'string')
+                    return false;
+                members.text = text;
+                return true;
             }
         };
         return new Proxy(this, {
@@ -81,6 +89,13 @@ QString ScriptLibrary::writeCommaText(const QStringList& items) const {
 
 QStringList ScriptLibrary::readCommaText(const QString& text) const {
     return read_comma_text(text);
+}
+
+QVariant ScriptLibrary::readTextFile(const QString& name) const {
+    QFile file(name);
+    if (file.size() > max_text_file_size || !file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.read(max_text_file_size));
 }
 
 bool install_script_library(QJSEngine& engine, ScriptLibrary& native) {

@@ -2,13 +2,14 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 
 class QJSEngine;
 
-// The native half of the library every script sees: print and its kin, and
-// the comma text of the Strings list. The script half is defined in the
+// The native half of the library every script sees: print and its kin, the
+// comma text of the Strings list and the files it reads. The script half is defined in the
 // engine by install_script_library.
 class ScriptLibrary : public QObject {
     Q_OBJECT
@@ -20,6 +21,11 @@ public:
     Q_INVOKABLE void out(const QString& text) { stdout_sink_(text); }
     Q_INVOKABLE QString writeCommaText(const QStringList& items) const;
     Q_INVOKABLE QStringList readCommaText(const QString& text) const;
+    // The text of a UTF-8 file, its name taken from the current folder;
+    // undefined when it cannot be read or is larger than the limit.
+    Q_INVOKABLE QVariant readTextFile(const QString& name) const;
+
+    static constexpr qint64 max_text_file_size = 16 * 1024 * 1024;
 
 private:
     std::function<void(const QString&)> stdout_sink_;

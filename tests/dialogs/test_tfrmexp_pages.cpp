@@ -201,7 +201,7 @@ void TestTfrmexpPages::select_starts_in_the_scripts_folder() {
 void TestTfrmexpPages::help_opens_the_help_file() {
     const QString folder = home->filePath(QStringLiteral("Script Help & Sample"));
     QVERIFY(QDir().mkpath(folder));
-    QFile help(folder + QStringLiteral("/script-reference.html"));
+    QFile help(folder + QStringLiteral("/dmsref.hlp"));
     QVERIFY(help.open(QIODevice::WriteOnly));
     help.close();
     Tfrmexp dialog(Tfrmexp::script_settings, nullptr);
