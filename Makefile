@@ -9,7 +9,7 @@ endif
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test fuzz format clean
+.PHONY: all deps configure build run test package fuzz format clean
 
 all: build
 
@@ -29,6 +29,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# A Debian package of what `cmake --install` installs: $(BUILD_DIR)/quillomatic_*.deb
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 # libFuzzer targets, built with clang into their own folder.
 fuzz: deps

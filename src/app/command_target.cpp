@@ -1,5 +1,7 @@
 #include "command_target.h"
 
+#include "desktop_rules.h"
+
 #include "tfrmcol.h"
 #include "tfrmmain.h"
 #include "tfrmpaper.h"
@@ -12,6 +14,18 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTextEdit>
+
+namespace {
+
+// The desktop's screens, the primary one first.
+QList<QRect> screen_rectangles() {
+    QList<QRect> rectangles;
+    for (const QScreen* screen : QGuiApplication::screens())
+        rectangles.append(screen->geometry());
+    return rectangles;
+}
+
+} // namespace
 
 QString CommandTarget::clipboard_text() {
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
@@ -49,14 +63,18 @@ void CommandTarget::place(const command::Place& place) {
     // As for a paper loaded from its file: no larger than the desktop.
     const QSize size = QSize(place.width.value_or(now.width()), place.height.value_or(now.height()))
                            .boundedTo(paper_->screen()->virtualSize());
-    paper_->place(QRect(QPoint(place.left, place.top.value_or(now.top())), size));
+    const QRect asked(QPoint(place.left, place.top.value_or(now.top())), size);
+    paper_->place(QRect(visible_position(asked, screen_rectangles()), size));
 }
 
-// Nothing runs scripts yet: the script is attached and waits for its button.
 void CommandTarget::attach_script(const command::Script& script) {
     paper_->set_script_path(script.path);
     if (script.interval)
         paper_->set_script_interval(*script.interval);
+    // Runs the script once, as a click on the script button does.
+    paper_->btn_scrMouseDown(Qt::LeftButton);
+    QCoreApplication::processEvents();
+    paper_->btn_scrMouseUp(Qt::LeftButton);
 }
 
 void CommandTarget::apply_color_set(int index) {
@@ -83,5 +101,6 @@ void CommandTarget::toggle_picture_stay_on_top() {
 
 void CommandTarget::move_picture(const command::Move& move) {
     Tfrmpict* picture = main_.picture_list.last();
-    picture->move(move.left, move.top.value_or(picture->y()));
+    const QRect asked(QPoint(move.left, move.top.value_or(picture->y())), picture->size());
+    picture->move(visible_position(asked, screen_rectangles()));
 }

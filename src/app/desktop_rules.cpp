@@ -19,3 +19,17 @@ int shake_top(int top, int step) {
     // nearbyint rounds halves to even in the default rounding mode.
     return static_cast<int>(std::nearbyint(std::sin(angle) * (shake_steps - step) + top));
 }
+
+QPoint visible_position(const QRect& rect, const QList<QRect>& screens) {
+    const QSize grip = QSize(40, 15).boundedTo(rect.size());
+    for (const QRect& screen : screens) {
+        const QRect shown = screen.intersected(rect);
+        if (shown.width() >= grip.width() && shown.height() >= grip.height())
+            return rect.topLeft();
+    }
+    if (screens.isEmpty())
+        return rect.topLeft();
+    const QRect& first = screens.first();
+    return {qMax(first.left(), qMin(rect.left(), first.right() + 1 - rect.width())),
+            qMax(first.top(), qMin(rect.top(), first.bottom() + 1 - rect.height()))};
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 
 // The caption of a paper in the tray menu's "Papers" list: its title, or the
@@ -12,3 +15,8 @@ QString paper_menu_caption(const QString& title, const QString& text);
 // to 1 pixel.
 constexpr int shake_steps = 51;
 int shake_top(int top, int step);
+
+// Where a paper asked for at `rect` goes so that a screen shows it: where it
+// is when some screen shows at least a grip of it (40 x 15 pixels, or all of
+// a smaller paper), else moved into the first screen as far as it fits.
+QPoint visible_position(const QRect& rect, const QList<QRect>& screens);

@@ -5,6 +5,7 @@
 #include "single_instance.h"
 #include "termination_signals.h"
 #include "tfrmmain.h"
+#include "tray_icon_image.h"
 #include "version.h"
 
 #include <QApplication>
@@ -82,6 +83,9 @@ int run_instance(SingleInstance& instance, int argc, char* argv[]) {
     prefer_x11();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillomatic"));
+    // Ties the windows to the installed launcher and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillomatic.Quillomatic"));
+    QApplication::setWindowIcon(program_icon());
     QApplication::setQuitOnLastWindowClosed(false);
     instance.listen();
 

@@ -4,6 +4,7 @@
 #include "date_time.h"
 #include "paper_header.h"
 #include "registry_rules.h"
+#include "script_host.h"
 #include "settings.h"
 #include "tfrmmain.h"
 #include "tfrmpaper.h"
@@ -77,12 +78,13 @@ int RegistryTimerHost::paper_count() const {
 }
 
 PaperTimerValues RegistryTimerHost::paper_values(int position) const {
-    // Papers have no scripts yet: the timer sees no interval until they do.
     const Tfrmpaper& paper = *main_.paper_list[position];
     PaperTimerValues values;
     values.visible = paper.isVisible();
     values.expire_date = paper.expire_date();
     values.expiry_fired = paper.expiry_fired();
+    values.script_interval = paper.script_interval();
+    values.script_last_run = paper.script_last_run();
     return values;
 }
 
@@ -91,10 +93,12 @@ void RegistryTimerHost::expire_paper(int position) {
 }
 
 bool RegistryTimerHost::script_engine_busy() const {
-    return false;
+    return main_.DMS1->IsBusy();
 }
 
-void RegistryTimerHost::run_repeat_script(int, qint64) {}
+void RegistryTimerHost::run_repeat_script(int position, qint64 now_ms) {
+    main_.run_repeat_script(*main_.paper_list[position], now_ms);
+}
 
 QString RegistryTimerHost::save_paper(int position) {
     Tfrmpaper& paper = *main_.paper_list[position];

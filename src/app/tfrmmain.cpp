@@ -63,6 +63,7 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
     folder.mkpath(QStringLiteral("data"));
 
     settings_ = read_settings(ini_);
+    create_script_engine();
     hue_picker_ = new Tfrmcol(this);
     hotkey_ = GlobalHotkey::create();
     connect(hotkey_.get(), &GlobalHotkey::activated, this, &Tfrmmain::hotkey_pressed);
@@ -86,7 +87,7 @@ void Tfrmmain::create_tray_icon() {
     TrayIcon1 = new QSystemTrayIcon(this);
     const QIcon custom(program_path(QStringLiteral("myicon.ico")));
     const bool custom_readable = !custom.isNull() && !custom.pixmap(16, 16).isNull();
-    TrayIcon1->setIcon(custom_readable ? custom : built_in_tray_icon());
+    TrayIcon1->setIcon(custom_readable ? custom : program_icon());
     TrayIcon1->setToolTip(version_caption());
 
     tray_menu_ = new TrayMenu(this);

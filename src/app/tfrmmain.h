@@ -19,6 +19,7 @@ class QSystemTrayIcon;
 class GlobalHotkey;
 class MainTimer;
 class RegistryTimerHost;
+class ScriptHost;
 class Tfrmcol;
 class Tfrmpaper;
 class Tfrmpict;
@@ -55,6 +56,16 @@ public:
 
     void show_balloon(int kind, const QString& title, const QString& text);
 
+    // The script engine, and the paper for which a script run was last
+    // begun: the engine's events and the paper object act on it.
+    ScriptHost* DMS1 = nullptr;
+    Tfrmpaper* script_paper() const;
+    void DMS1Stdout(const QString& S);
+    void DMS1Stderr(const QString& S);
+    void DMS1Error(int LineNo, const QString& Msg);
+    // The timer's turn of a paper with a repeating script.
+    void run_repeat_script(Tfrmpaper& paper, qint64 now_ms);
+
     QList<Tfrmpaper*> paper_list;
     QList<Tfrmpict*> picture_list;
     // Holds zorder too: text paper ids, most recently activated first.
@@ -83,6 +94,9 @@ public:
     void show_tray_balloon(const QString& title, const QString& text) override {
         show_balloon(balloon_kind_, title, text);
     }
+    void run_script_file(Tfrmpaper& paper, const QString& file, const QStringList& arguments,
+                         ScriptRun how) override;
+    QStringList recent_scripts() const override { return settings_.recent_scripts; }
 
     // PictureHost
     int default_picture_size() const override { return settings_.defaultpicturesize; }
@@ -97,6 +111,8 @@ protected:
 
 private:
     void create_tray_icon();
+    void create_script_engine();
+    void write_script_log(const QString& report);
     void wire_tray_menu();
     QList<PaperMenuEntry> paper_menu_entries() const;
     // Brings the paper at that position of the paper list into view.
@@ -130,4 +146,5 @@ private:
     Tfrmcol* hue_picker_ = nullptr;
     // All program windows, most recently activated first.
     ActivationOrder activation_order_;
+    QPointer<Tfrmpaper> script_paper_;
 };

@@ -99,8 +99,12 @@ QString script_start_folder(const QString& path_text, const QString& program_fol
     return program_folder;
 }
 
-QString script_help_file(const QString& program_folder) {
-    return QDir(program_folder).filePath(QStringLiteral("Script Help & Sample/dmsref.hlp"));
+QString script_help_file(const QString& program_folder, const QString& shared_folder) {
+    const QString own =
+        QDir(program_folder).filePath(QStringLiteral("Script Help & Sample/dmsref.hlp"));
+    if (QFileInfo(own).isFile())
+        return own;
+    return QDir(shared_folder).filePath(QStringLiteral("docs/script-reference.html"));
 }
 
 QString default_online_server() {

@@ -103,8 +103,9 @@ struct SyncItem {
 // the program folder.
 QString script_start_folder(const QString& path_text, const QString& program_folder);
 
-// The script help file beside the program.
-QString script_help_file(const QString& program_folder);
+// The script help file: the one the user keeps in the program folder when it
+// is there, else the script reference that comes with the program.
+QString script_help_file(const QString& program_folder, const QString& shared_folder);
 
 // The online server the settings start with, and the one "default" puts back.
 QString default_online_server();

@@ -194,7 +194,7 @@ void Tfrmexp::BitBtn4Click() {
 }
 
 void Tfrmexp::BitBtn11Click() {
-    const QString help = script_help_file(program_folder());
+    const QString help = script_help_file(program_folder(), shared_folder());
     if (QFileInfo(help).isFile())
         QDesktopServices::openUrl(QUrl::fromLocalFile(help));
     else

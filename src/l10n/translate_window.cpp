@@ -6,7 +6,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -89,7 +88,6 @@ void translate_window(QWidget* window, const Translations& translations) {
 }
 
 void translate_window(QWidget* window) {
-    const QString shipped =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"));
+    const QString shipped = QDir(shared_folder()).filePath(QStringLiteral("translations"));
     translate_window(window, read_translations(locale_code(QLocale()), program_folder(), shipped));
 }

@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -182,6 +183,21 @@ void PaperEditing::set_web_view(QWidget* view, std::function<bool()> busy) {
 
 bool PaperEditing::view_shown() const {
     return (html_view_ && html_view_->isVisible()) || (web_view_ && !web_view_->isHidden());
+}
+
+void PaperEditing::hide_html_view() {
+    if (html_view_)
+        html_view_->hide();
+}
+
+void PaperEditing::underline_urls_later() {
+    if (urls_pending_)
+        return;
+    urls_pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        urls_pending_ = false;
+        underline_urls();
+    });
 }
 
 void PaperEditing::HTMLview1Click() {

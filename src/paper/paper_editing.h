@@ -53,6 +53,13 @@ public:
     void set_web_view(QWidget* view, std::function<bool()> busy);
     // Whether a view covers the text now.
     bool view_shown() const;
+    // A script's output puts the text back over the HTML view; a web view
+    // stays where it is.
+    void hide_html_view();
+    // Underlines the addresses once the program is idle again, for text
+    // added piece by piece without the text control telling: a script's
+    // output would otherwise have the whole text searched for every piece.
+    void underline_urls_later();
 
     // A file dropped on the paper.
     void drop_file(const QString& path);
@@ -80,4 +87,5 @@ private:
     QPointer<QWidget> html_view_;
     QPointer<QWidget> web_view_;
     std::function<bool()> web_view_busy_;
+    bool urls_pending_ = false;
 };

@@ -4,13 +4,24 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class Clock;
 class HueTarget;
 class QMenu;
 class QFont;
 class QWidget;
+class Tfrmpaper;
 struct Settings;
+
+// How a paper asks for its script file to be run.
+enum class ScriptRun {
+    run,
+    // Compiles it, so that syntax errors are reported, and runs nothing.
+    compile_only,
+    // Runs it; once it compiled, it joins the recent scripts.
+    run_and_remember,
+};
 
 // What a paper window needs from the program around it: the settings, the
 // program's folders and clock, and a way to report what happened to it. The
@@ -52,4 +63,11 @@ public:
     virtual void set_bar_height(int height) = 0;
     // A balloon tip from the tray icon.
     virtual void show_tray_balloon(const QString& title, const QString& text) = 0;
+    // Runs a script file for the paper, whose error route then takes its
+    // errors, with the file's folder as the current folder. Nothing runs
+    // while another script does.
+    virtual void run_script_file(Tfrmpaper& paper, const QString& file,
+                                 const QStringList& arguments, ScriptRun how) = 0;
+    // The script files run lately, most recent first.
+    virtual QStringList recent_scripts() const = 0;
 };

@@ -64,6 +64,7 @@ Tfrmpaper::Tfrmpaper(PaperHost& host, QWidget* owner)
     create_buttons();
     editing = new PaperEditing(*this, host);
     create_menu();
+    create_script_menu();
     translate_window(this);
     set_created(to_day_count(host.clock().now()));
     apply_edit_settings();
@@ -101,7 +102,7 @@ void Tfrmpaper::create_buttons() {
     // The expiry dialog opens on a press of any mouse button, and the close
     // button acts on the release of any, with Shift deciding.
     // Their right clicks are theirs too, not a call for the paper menu.
-    for (TitleButton* button : {btn_exp, btn_close3}) {
+    for (TitleButton* button : {btn_exp, btn_close3, btn_scr}) {
         button->installEventFilter(this);
         button->setContextMenuPolicy(Qt::PreventContextMenu);
     }
@@ -128,12 +129,6 @@ void Tfrmpaper::create_menu() {
         PopupMenu1->addAction(QString::fromLatin1(paper_color_sets[index].name), this,
                               [this, index] { apply_color_set(index); });
     }
-    // Commands whose dialogs are not part of this window yet stay disabled.
-    auto placeholder = [this](const QString& caption) {
-        QAction* action = PopupMenu1->addAction(caption);
-        action->setEnabled(false);
-        return action;
-    };
     PopupMenu1->addAction(QStringLiteral("Custom color ..."), this, &Tfrmpaper::Customcolor1Click);
     PopupMenu1->addSeparator();
     lock_action_ = PopupMenu1->addAction(QStringLiteral("Lock"), this, &Tfrmpaper::btn_lockClick);
@@ -147,7 +142,7 @@ void Tfrmpaper::create_menu() {
     QAction* auto_resize =
         PopupMenu1->addAction(QStringLiteral("Auto Resize"), this, &Tfrmpaper::AutoResize1Click);
     auto_resize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    placeholder(QStringLiteral("Script ..."));
+    PopupMenu1->addAction(QStringLiteral("Script ..."), this, &Tfrmpaper::Script1Click);
     PopupMenu1->addSeparator();
     text_mode_action_ = PopupMenu1->addAction(QStringLiteral("reset to TEXT mode"), editing,
                                               &PaperEditing::HTMLview1Click);
@@ -246,6 +241,8 @@ void Tfrmpaper::load_content(PaperFileContent content, bool script_exists) {
     if (r.stay_on_top)
         btn_upClick();
     record_.script_interval = r.script_interval;
+    // Far enough in the past for a repeating script to run at the first tick.
+    script_last_run_ = -(qint64(r.script_interval) + 300) * 1000;
     if (script_exists) {
         record_.script_path = r.script_path;
         btn_scr->show();
@@ -486,6 +483,8 @@ bool Tfrmpaper::eventFilter(QObject* watched, QEvent* event) {
         memo1->setFocus();
         return true;
     }
+    if (watched == btn_scr && script_button_event(event))
+        return true;
     if (watched == btn_close3 && event->type() == QEvent::MouseButtonRelease) {
         const auto* release = static_cast<const QMouseEvent*>(event);
         btn_closeMouseUp(release->modifiers().testFlag(Qt::ShiftModifier));

@@ -6,6 +6,7 @@
 #include "paper_record.h"
 #include "paper_resize.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -33,8 +34,6 @@ public:
     void set_title(const QString& title);
     // Attaches a script file and shows the button that runs it.
     void set_script_path(const QString& path);
-    // Seconds between runs of the script; 0: it runs only when asked.
-    void set_script_interval(int seconds) { record_.script_interval = seconds; }
     double created() const { return record_.created; }
     // Takes over a creation moment: the paper's id and window caption follow.
     void set_created(double created);
@@ -91,6 +90,28 @@ public:
     bool expiry_fired() const { return expiry_fired_; }
     void expire();
 
+    // Scripts: the script button, its menu and the settings dialog's page.
+    const QString& script_path() const { return record_.script_path; }
+    int script_interval() const { return record_.script_interval; }
+    int script_output() const { return record_.script_output; }
+    // When the script last ran or was asked to, on the clock's now_ms scale.
+    qint64 script_last_run() const { return script_last_run_; }
+    void set_script_last_run(qint64 ms) { script_last_run_ = ms; }
+    // Seconds between runs of the script by the timer; 0 = no repeat.
+    void set_script_interval(int seconds);
+    // A mouse button pressed and released on the script button: on release
+    // the left button runs the script with "-button", any other only
+    // compiles it.
+    void btn_scrMouseDown(Qt::MouseButton button);
+    void btn_scrMouseUp(Qt::MouseButton button);
+    void Openscript1Click();
+    void Configurescript1Click();
+    void Script1Click();
+    // A script's output or error report: the paper's whole text becomes its
+    // plain text followed by the addition, shown in place of any HTML view.
+    void add_script_text(const QString& addition, bool enable_lock);
+    QMenu* PopupMenuScript = nullptr;
+
     // Removal: the close button (Shift held or not at the release) and the
     // menu's "Remove this".
     void btn_closeMouseUp(bool shift);
@@ -118,6 +139,9 @@ protected:
 private:
     void create_buttons();
     void create_menu();
+    void create_script_menu();
+    bool script_button_event(QEvent* event);
+    void run_recent_script(const QString& path);
     void refresh_menu_checks();
     void update_title_label();
     void set_stay_on_top(bool on);
@@ -139,6 +163,14 @@ private:
     bool deleting_ = false;
     // The expiry has fired since it was last set or since the start.
     bool expiry_fired_ = false;
+    qint64 script_last_run_ = 0;
+    // The document as a script's output last left it: plain text, until
+    // anything else changes it. Output is then only added at its end, so
+    // a script printing many lines takes time growing with their number.
+    QPointer<QTextDocument> plain_document_;
+    QMetaObject::Connection plain_watch_;
+    bool adding_script_text_ = false;
+    QMenu* recent_scripts_menu_ = nullptr;
 
     // Mouse drags: moving by the title bar or resizing by an edge.
     bool moving_ = false;

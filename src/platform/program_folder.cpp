@@ -1,6 +1,8 @@
 #include "program_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 QString program_folder() {
@@ -13,4 +15,14 @@ QString program_folder() {
 
 QString program_path(const QString& name) {
     return QDir(program_folder()).filePath(name);
+}
+
+QString shared_folder() {
+    return shared_folder_of(QCoreApplication::applicationDirPath());
+}
+
+QString shared_folder_of(const QString& program_dir) {
+    const QDir program(program_dir);
+    const QString installed = program.filePath(QStringLiteral("../share/quillomatic"));
+    return QFileInfo(installed).isDir() ? QDir::cleanPath(installed) : program.absolutePath();
 }

@@ -9,3 +9,12 @@ QString program_folder();
 
 // A path inside the program folder, such as "ini.ini" or "data".
 QString program_path(const QString& name);
+
+// The folder of the files that come with the program (translations, the script
+// reference, samples), which the user never writes to. An installed program
+// finds them in "../share/quillomatic" from its own folder, wherever it was
+// installed; without that folder (the build tree) they lie beside the program.
+QString shared_folder();
+
+// The same for a program in program_dir.
+QString shared_folder_of(const QString& program_dir);

@@ -62,6 +62,7 @@ Settings read_settings(const ProfileFile& settings_file) {
     read_int(int_key::default_paperwidth, s.default_paperwidth);
     read_int(int_key::default_paperheight, s.default_paperheight);
     read_int(int_key::paper_bar_height, s.paper_bar_height);
+    read_int(int_key::scripttimeout, s.scripttimeout);
 
     for (int n = 0; n < max_recent_scripts; ++n) {
         const QString path = file.read_string(lastscripts, script_key(n));
@@ -125,6 +126,7 @@ QList<ProfileFile::Entry> settings_entries(const Settings& s, const QStringList&
     put_int(int_key::default_paperwidth, s.default_paperwidth);
     put_int(int_key::default_paperheight, s.default_paperheight);
     put_int(int_key::paper_bar_height, s.paper_bar_height);
+    put_int(int_key::scripttimeout, s.scripttimeout);
 
     for (int n = 0; n < qMin(max_recent_scripts, static_cast<int>(s.recent_scripts.size())); ++n)
         put(lastscripts, script_key(n), s.recent_scripts[n]);

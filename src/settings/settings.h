@@ -30,6 +30,8 @@ struct Settings {
     int default_paperwidth = 150;
     int default_paperheight = 60;
     int paper_bar_height = 15;
+    // Seconds a script may run before it is stopped.
+    int scripttimeout = 30;
 
     // section "lastscripts", most recent first
     QStringList recent_scripts;
@@ -100,6 +102,8 @@ inline constexpr IntKey default_paperwidth{"setting", "default_paperwidth", {100
 inline constexpr IntKey default_paperheight{"setting", "default_paperheight", {30, 16384}};
 // The title bar heights the settings dialog offers.
 inline constexpr IntKey paper_bar_height{"setting", "paper_bar_height", {15, 30}};
+// A second to an hour.
+inline constexpr IntKey scripttimeout{"setting", "scripttimeout", {1, 3600}};
 inline constexpr IntKey ini_posnewx{"globalsetting", "self.ini_posnewx", ini_range::position};
 inline constexpr IntKey ini_posnewy{"globalsetting", "self.ini_posnewy", ini_range::position};
 // Minutes; 0 (and any smaller number) turns the autosave off.

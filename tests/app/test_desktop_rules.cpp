@@ -8,6 +8,8 @@ private Q_SLOTS:
     void menu_caption_data();
     void menu_caption();
     void shake();
+    void visible_position_data();
+    void visible_position();
 };
 
 void TestDesktopRules::menu_caption_data() {
@@ -51,6 +53,26 @@ void TestDesktopRules::shake() {
     QCOMPARE(shake_top(300, 20), 300 + qRound(std::sin(qDegreesToRadians(288.0)) * 31));
     QCOMPARE(shake_top(0, 12), qRound(std::sin(qDegreesToRadians(172.8)) * 39));
     QVERIFY(shake_top(300, 1) > 300);
+}
+
+void TestDesktopRules::visible_position_data() {
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QPoint>("position");
+    // Two screens side by side: 1280 x 800 and, to its right, 1024 x 768.
+    QTest::newRow("on the first screen") << QRect(10, 20, 120, 90) << QPoint(10, 20);
+    QTest::newRow("on the second screen") << QRect(1500, 600, 120, 90) << QPoint(1500, 600);
+    QTest::newRow("a grip showing") << QRect(1240, 785, 120, 90) << QPoint(1240, 785);
+    QTest::newRow("too little showing") << QRect(1250, 790, 120, 90) << QPoint(1160, 710);
+    QTest::newRow("far beyond") << QRect(5000, 4000, 120, 90) << QPoint(1160, 710);
+    QTest::newRow("below the second screen") << QRect(1500, 770, 120, 90) << QPoint(1160, 710);
+    QTest::newRow("larger than the screen") << QRect(9000, 0, 2000, 90) << QPoint(0, 0);
+}
+
+void TestDesktopRules::visible_position() {
+    QFETCH(QRect, rect);
+    QFETCH(QPoint, position);
+    const QList<QRect> screens{{0, 0, 1280, 800}, {1280, 0, 1024, 768}};
+    QCOMPARE(::visible_position(rect, screens), position);
 }
 
 QTEST_APPLESS_MAIN(TestDesktopRules)

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,7 +28,9 @@ private Q_SLOTS:
     void title_page_text();
     void script_start_folder_data();
     void script_start_folder();
-    void help_file_and_web_pages();
+    void help_file_data();
+    void help_file();
+    void web_pages();
 };
 
 void TestExpPages::hotkey_page_shows_the_modifier_bits_data() {
@@ -278,9 +281,28 @@ void TestExpPages::script_start_folder() {
     QCOMPARE(folder, in_scripts ? scripts : program.path());
 }
 
-void TestExpPages::help_file_and_web_pages() {
-    QCOMPARE(script_help_file(QStringLiteral("/home/u/q")),
-             QStringLiteral("/home/u/q/Script Help & Sample/dmsref.hlp"));
+void TestExpPages::help_file_data() {
+    QTest::addColumn<bool>("own_file");
+    QTest::addColumn<QString>("help");
+    QTest::newRow("the program folder's own") << true << "home/Script Help & Sample/dmsref.hlp";
+    QTest::newRow("else the shipped reference") << false << "share/docs/script-reference.html";
+}
+
+void TestExpPages::help_file() {
+    QFETCH(bool, own_file);
+    QFETCH(QString, help);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString own = root.filePath(QStringLiteral("home/Script Help & Sample/dmsref.hlp"));
+    QVERIFY(QDir().mkpath(QFileInfo(own).path()));
+    QFile file(own);
+    if (own_file)
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(script_help_file(root.filePath("home"), root.filePath("share")), root.filePath(help));
+}
+
+void TestExpPages::web_pages() {
     const QUrl account = online_page(QStringLiteral("/quillomatic2/users/add"));
     QCOMPARE(account.path(), QStringLiteral("/quillomatic2/users/add"));
     QCOMPARE(account.host(), QUrl(Settings{}.ini_online_url).host());

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void forwarded_switches_shape_the_new_paper();
     void forwarded_picture_switches_make_a_picture_paper_data();
     void forwarded_picture_switches_make_a_picture_paper();
+    void forwarded_script_runs_once();
     void own_start_takes_the_same_switches();
     void help_shows_every_switch_with_an_example();
 };
@@ -123,6 +124,22 @@ void TestE2eCommandLine::forwarded_picture_switches_make_a_picture_paper() {
         if (entry[i] != "*")
             QCOMPARE(fields[i], entry[i]);
     }
+}
+
+void TestE2eCommandLine::forwarded_script_runs_once() {
+    ProgramRunner runner;
+    QFile script(runner.folder() + "/hello.js");
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("print(' ran ' + arguments[0]);");
+    script.close();
+    QVERIFY(runner.start_instance());
+    QCOMPARE(runner.run_later_start({"/n", "x", "/s", script.fileName()}), 0);
+    QCOMPARE(runner.terminate_instance(), 0);
+    const QStringList files = QDir(runner.data_folder()).entryList(QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const auto paper = read_paper_file(runner.data_folder() + "/" + files[0]);
+    QVERIFY(paper);
+    QCOMPARE(paper->body->toPlainText(), QString("x ran -button"));
 }
 
 void TestE2eCommandLine::own_start_takes_the_same_switches() {

@@ -58,6 +58,14 @@ public:
     void show_tray_balloon(const QString& title, const QString& text) override {
         balloons.append(title + "|" + text);
     }
+    // Every script run asked for: "file|arguments|how".
+    QStringList script_runs;
+    QStringList recent;
+    void run_script_file(Tfrmpaper&, const QString& file, const QStringList& arguments,
+                         ScriptRun how) override {
+        script_runs.append(file + "|" + arguments.join(",") + "|" + QString::number(int(how)));
+    }
+    QStringList recent_scripts() const override { return recent; }
     QList<QRect> other_paper_rectangles(double created) const override {
         QList<QRect> rectangles;
         for (const Tfrmpaper* paper : papers) {

@@ -117,6 +117,12 @@ void TestSettings::integer_values_are_bounded_data() {
     QTest::newRow("bar inside") << setting << "paper_bar_height"
                                 << "22"
                                 << "22";
+    QTest::newRow("script time limit zero") << setting << "scripttimeout"
+                                            << "0"
+                                            << "1";
+    QTest::newRow("script time limit beyond an hour") << setting << "scripttimeout"
+                                                      << "86400"
+                                                      << "3600";
     QTest::newRow("picture size zero") << setting << "defaultpicturesize"
                                        << "0"
                                        << "50";
@@ -263,6 +269,7 @@ void TestSettings::write_then_read_gives_the_same_settings() {
     s.default_paperwidth = 210;
     s.default_paperheight = 99;
     s.paper_bar_height = 30;
+    s.scripttimeout = 5;
     s.recent_scripts = {"/home/u/a b.js", "/home/u/c.js"};
     s.ini_confirmremove = true;
     s.ini_horizscrollbar = true;

@@ -1,0 +1,167 @@
+// The text paper's script: the script button, its menu, the script settings
+// and what a script's output does to the text.
+#include "tfrmpaper.h"
+
+#include "date_time.h"
+#include "exp_pages.h"
+#include "message_box.h"
+#include "paper_editing.h"
+#include "paper_host.h"
+#include "text_editor.h"
+#include "tfrmexp.h"
+#include "title_button.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+
+bool file_exists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+} // namespace
+
+void Tfrmpaper::create_script_menu() {
+    PopupMenuScript = new QMenu(this);
+    PopupMenuScript->addAction(QStringLiteral("Open script"), this, &Tfrmpaper::Openscript1Click);
+    PopupMenuScript->addAction(QStringLiteral("Configure script (run with \"-configure\" option)"),
+                               this, &Tfrmpaper::Configurescript1Click);
+    PopupMenuScript->addSeparator();
+    recent_scripts_menu_ = PopupMenuScript->addMenu(QStringLiteral("Recent scripts"));
+    // The list grows while the program runs: it is read each time the menu
+    // opens.
+    connect(PopupMenuScript, &QMenu::aboutToShow, this, [this] {
+        recent_scripts_menu_->clear();
+        for (const QString& path : host_.recent_scripts()) {
+            QString caption = path;
+            recent_scripts_menu_->addAction(caption.replace(QLatin1Char('&'), QLatin1String("&&")),
+                                            this, [this, path] { run_recent_script(path); });
+        }
+    });
+}
+
+bool Tfrmpaper::script_button_event(QEvent* event) {
+    // The button is disabled while the left button is held on it; its own
+    // events then pass it by, but this filter still sees them.
+    switch (event->type()) {
+    case QEvent::Enter:
+        btn_scr->setToolTip(QStringLiteral("Run Script : ") +
+                            QFileInfo(record_.script_path).fileName());
+        return false;
+    case QEvent::MouseButtonPress:
+        btn_scrMouseDown(static_cast<QMouseEvent*>(event)->button());
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        const QPoint where = release->globalPosition().toPoint();
+        btn_scrMouseUp(release->button());
+        if (release->button() == Qt::RightButton)
+            PopupMenuScript->popup(where);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void Tfrmpaper::btn_scrMouseDown(Qt::MouseButton button) {
+    if (button != Qt::LeftButton)
+        return;
+    btn_scr->move(btn_scr->pos() + QPoint(0, 1));
+    btn_scr->setEnabled(false);
+}
+
+void Tfrmpaper::btn_scrMouseUp(Qt::MouseButton button) {
+    script_last_run_ = host_.clock().now_ms();
+    if (file_exists(record_.script_path)) {
+        if (button == Qt::LeftButton)
+            host_.run_script_file(*this, record_.script_path, {QStringLiteral("-button")},
+                                  ScriptRun::run);
+        else
+            host_.run_script_file(*this, record_.script_path, {}, ScriptRun::compile_only);
+    }
+    if (button == Qt::LeftButton) {
+        // Back in place whatever the run did; the layout knows the place.
+        btn_scr->setGeometry(geometry_.btn_scr);
+        btn_scr->setEnabled(true);
+    }
+}
+
+void Tfrmpaper::set_script_interval(int seconds) {
+    record_.script_interval = qMax(seconds, 0);
+}
+
+void Tfrmpaper::Openscript1Click() {
+    open_in_text_editor(record_.script_path);
+}
+
+void Tfrmpaper::Configurescript1Click() {
+    script_last_run_ = host_.clock().now_ms();
+    if (file_exists(record_.script_path))
+        host_.run_script_file(*this, record_.script_path, {QStringLiteral("-button -configure")},
+                              ScriptRun::run);
+}
+
+void Tfrmpaper::run_recent_script(const QString& path) {
+    if (!file_exists(path)) {
+        MessageBoxes::show(this, QMessageBox::NoIcon, QStringLiteral("Quillomatic"),
+                           QStringLiteral("file not exists"));
+        return;
+    }
+    script_last_run_ = host_.clock().now_ms();
+    host_.run_script_file(*this, path, {}, ScriptRun::run);
+}
+
+void Tfrmpaper::Script1Click() {
+    Tfrmexp dialog(Tfrmexp::script_settings, this, stay_on_top());
+    dialog.fill_script_page({host_.recent_scripts(), record_.script_path, record_.script_interval,
+                             record_.script_output});
+    if (dialog.exec() == Tfrmexp::ok) {
+        const ScriptPageValues page = dialog.script_page();
+        record_.script_path = page.path;
+        record_.script_interval = page.interval;
+        script_last_run_ = host_.clock().now_ms();
+        if (page.output >= 0)
+            record_.script_output = page.output;
+        if (file_exists(record_.script_path))
+            host_.run_script_file(*this, record_.script_path, {}, ScriptRun::run_and_remember);
+    }
+    btn_scr->setVisible(file_exists(record_.script_path));
+}
+
+void Tfrmpaper::add_script_text(const QString& addition, bool enable_lock) {
+    memo1->show();
+    if (enable_lock)
+        btn_lock->setEnabled(true);
+    editing->hide_html_view();
+    QTextDocument* document = memo1->document();
+    adding_script_text_ = true;
+    const QSignalBlocker quiet(memo1);
+    if (document == plain_document_) {
+        // Replacing the text empties the undo history; so does this.
+        document->setUndoRedoEnabled(false);
+        QTextCursor end(document);
+        end.movePosition(QTextCursor::End);
+        end.insertText(addition, QTextCharFormat());
+        document->setUndoRedoEnabled(true);
+    } else {
+        // Without a format of its own the text control would give the whole
+        // text the format typing would take.
+        memo1->setCurrentCharFormat(QTextCharFormat());
+        memo1->setPlainText(memo1->toPlainText() + addition);
+        plain_document_ = document;
+        disconnect(plain_watch_);
+        plain_watch_ = connect(document, &QTextDocument::contentsChanged, this, [this] {
+            if (!adding_script_text_)
+                plain_document_ = nullptr;
+        });
+    }
+    adding_script_text_ = false;
+    editing->underline_urls_later();
+}

@@ -1,0 +1,46 @@
+#include "script_rules.h"
+
+#include "date_time.h"
+
+namespace {
+const QString crlf = QStringLiteral("\r\n");
+}
+
+QString syntax_error_message(int line, const QString& text) {
+    return QStringLiteral("SyntaxError: Line(%1) => %2").arg(line).arg(text);
+}
+
+QString exception_message(const QString& name, int line, const QString& text) {
+    return QStringLiteral("Exception: %1(%2) => %3").arg(name).arg(line).arg(text);
+}
+
+QString abort_message(int line) {
+    return QStringLiteral("Abort Script(%1)").arg(line);
+}
+
+QString stderr_report(const QString& text) {
+    if (!text.contains(QLatin1String("error"), Qt::CaseInsensitive))
+        return {};
+    return QStringLiteral("Error ") + text;
+}
+
+QString error_report(int line, const QString& message) {
+    return QString::number(line) + QLatin1Char(':') + message;
+}
+
+QByteArray script_log_bytes(const QDateTime& now, const QString& script_path,
+                            const QString& report) {
+    // A standard-error report brings its own line end.
+    const QString report_line = report.endsWith(crlf) ? report : report + crlf;
+    return (date_time_text(now) + QStringLiteral("  ") + script_path + crlf + report_line).toUtf8();
+}
+
+QString line_addition(const QString& text, const QString& line) {
+    const bool at_line_start = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
+    return (at_line_start ? QString() : QStringLiteral("\n")) + line + QLatin1Char('\n');
+}
+
+void remember_recent_script(QStringList& recent_scripts, const QString& path) {
+    if (!recent_scripts.contains(path, Qt::CaseInsensitive))
+        recent_scripts.prepend(path);
+}

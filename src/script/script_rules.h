@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The texts a script's output and errors turn into, decided from values
+// alone: where they go is the paper's error route, what they say is here.
+
+// The error routes a paper can choose.
+enum class ScriptRoute { memo_text = 0, popup = 1, log_file = 2 };
+
+// What the engine says about a script, as it passes it to the error handler.
+QString syntax_error_message(int line, const QString& text);
+QString exception_message(const QString& name, int line, const QString& text);
+QString abort_message(int line);
+
+// The report of a standard-error text: "Error " and the text when the text
+// speaks of an error, else nothing.
+QString stderr_report(const QString& text);
+// The report of an error: the line, ":" and the message.
+QString error_report(int line, const QString& message);
+
+// The whole log file after a report: the moment and the script path, two
+// spaces apart, then the report; every line ends with CR LF.
+QByteArray script_log_bytes(const QDateTime& now, const QString& script_path,
+                            const QString& report);
+
+// What to add to a paper's plain text so that the line becomes its new last
+// line.
+QString line_addition(const QString& text, const QString& line);
+
+// Puts a script path at the front of the recent scripts unless the list
+// already holds it, whatever the case of its letters.
+void remember_recent_script(QStringList& recent_scripts, const QString& path);

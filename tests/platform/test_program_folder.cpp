@@ -1,0 +1,66 @@
+#include "program_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestProgramFolder : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void program_folder_per_user_data();
+    void program_folder_per_user();
+    void shared_folder_of_data();
+    void shared_folder_of();
+};
+
+void TestProgramFolder::program_folder_per_user_data() {
+    QTest::addColumn<QString>("quillomatic_home");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("chosen by QUILLOMATIC_HOME") << "/srv/notes"
+                                                << "/srv/notes";
+    QTest::newRow("the user's data folder") << ""
+                                            << "/home/anna/.local/share/Quillomatic";
+}
+
+void TestProgramFolder::program_folder_per_user() {
+    QFETCH(QString, quillomatic_home);
+    QFETCH(QString, folder);
+    qputenv("HOME", "/home/anna");
+    qunsetenv("XDG_DATA_HOME");
+    qputenv("QUILLOMATIC_HOME", quillomatic_home.toUtf8());
+    QCOMPARE(program_folder(), folder);
+}
+
+// Folders to make under a scratch prefix, the program's folder, and the
+// shared folder expected for it.
+void TestProgramFolder::shared_folder_of_data() {
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("program_dir");
+    QTest::addColumn<QString>("shared");
+    QTest::newRow("installed") << QStringList{"usr/bin", "usr/share/quillomatic"} << "usr/bin"
+                               << "usr/share/quillomatic";
+    QTest::newRow("installed elsewhere")
+        << QStringList{"opt/q/bin", "opt/q/share/quillomatic", "usr/share/quillomatic"}
+        << "opt/q/bin"
+        << "opt/q/share/quillomatic";
+    QTest::newRow("build tree") << QStringList{"build/bin/translations"} << "build/bin"
+                                << "build/bin";
+    QTest::newRow("share without our folder")
+        << QStringList{"usr/bin", "usr/share/other"} << "usr/bin"
+        << "usr/bin";
+}
+
+void TestProgramFolder::shared_folder_of() {
+    QFETCH(QStringList, folders);
+    QFETCH(QString, program_dir);
+    QFETCH(QString, shared);
+    QTemporaryDir prefix;
+    QVERIFY(prefix.isValid());
+    for (const QString& folder : folders)
+        QVERIFY(QDir(prefix.path()).mkpath(folder));
+    QCOMPARE(::shared_folder_of(prefix.filePath(program_dir)), prefix.filePath(shared));
+}
+
+QTEST_APPLESS_MAIN(TestProgramFolder)
+#include "test_program_folder.moc"
