@@ -2,6 +2,7 @@
 
 #include "message_box.h"
 #include "online_rules.h"
+#include "script_host.h"
 #include "tfrmexp.h"
 #include "tfrmmain.h"
 #include "tfrmpaper.h"
@@ -49,6 +50,17 @@ QString as_plain_text(const QString& text) {
 
 OnlineExchange::OnlineExchange(Tfrmmain& main, PostParser parse, HttpTimeouts timeouts)
     : main_(main), parse_(std::move(parse)), http_(timeouts) {}
+
+OnlineExchange::PostParser OnlineExchange::script_parser(ScriptHost& engine) {
+    return [&engine](const QString& document) -> std::optional<QString> {
+        if (!engine.CompileScriptText(fetch_parsing_script))
+            return std::nullopt;
+        engine.RunScript({});
+        QString lines;
+        engine.CallScriptFunction(QStringLiteral("process"), {document}, lines);
+        return lines;
+    };
+}
 
 bool OnlineExchange::ask(const QString& question) {
     return MessageBoxes::show(nullptr, QMessageBox::Question, QStringLiteral("Quillomatic"),

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class ScriptHost;
 class Tfrmmain;
 
 // The tray menu's "submit data" and "get data": the visible text papers sent
@@ -20,6 +21,9 @@ public:
     using PostParser = std::function<std::optional<QString>(const QString& document)>;
 
     OnlineExchange(Tfrmmain& main, PostParser parse, HttpTimeouts timeouts = {});
+
+    // Parses with the program's parsing script in the script engine.
+    static PostParser script_parser(ScriptHost& engine);
 
     void submit_data();
     void get_data();

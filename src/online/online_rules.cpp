@@ -32,9 +32,7 @@ QString escape_xml_free(const QByteArray& bytes) {
 }
 
 int part(const QString& id, int from, int length) {
-    bool ok = false;
-    const int value = id.mid(from, length).toInt(&ok);
-    return ok ? value : 0;
+    return id.mid(from, length).toInt();
 }
 
 } // namespace
@@ -94,7 +92,10 @@ QString decode_post_text(const QString& encoded) {
 }
 
 std::optional<double> moment_of_paper_id(const QString& paper_id) {
-    if (paper_id.size() != paper_id_length)
+    // Only digits: a paper made from any other id would get a different id
+    // from its moment, and every later fetch would offer the post again.
+    static const QRegularExpression digits(QStringLiteral("^\\d{17}$"));
+    if (!digits.match(paper_id).hasMatch())
         return std::nullopt;
     const QDate date(part(paper_id, 0, 4), part(paper_id, 4, 2), part(paper_id, 6, 2));
     const QTime time(part(paper_id, 8, 2), part(paper_id, 10, 2), part(paper_id, 12, 2),
@@ -122,3 +123,13 @@ QString changed_paper_item(const QString& text, const QString* fetched_body) {
 QString new_post_item(const QString& body) {
     return body.left(changed_text_length);
 }
+
+// One line of 506 characters: the fetched document's posts as comma texts.
+const QString fetch_parsing_script = QStringLiteral(
+    "function process(s){list=s.match(/<post>.*?<\\/post>/igm);ret=new Strings();  if"
+    "(list)for (i=0;i<list.length;i++){ one=new Strings();one.add(\"\");one.add(\"\")"
+    ";one.add(\"\");one.add(\"\");\tif(list[i].match(/<title>(.*?)<\\/title>/i)){ one"
+    "[0]=(RegExp.$1);\t}\tif(list[i].match(/<body>(.*?)<\\/body>/i)){         one[1]="
+    "(RegExp.$1);\t}\tif(list[i].match(/<paperid>(.*?)<\\/paperid>/i)){    one[2]=(Re"
+    "gExp.$1);\t}\tif(list[i].match(/<color>(.*?)<\\/color>/i)){ \t\tone[3]=(RegExp.$"
+    "1);  }ret.add(one.commaText);}return ret.text;} ");

@@ -44,6 +44,10 @@ struct FetchedPost {
     QString color;
 };
 
+// The script that takes a fetched document apart, run in the script engine:
+// its function "process" returns one comma text line per post.
+extern const QString fetch_parsing_script;
+
 // Splits the lines the parsing script returns: each a comma text of four
 // fields. Missing fields are empty.
 QList<FetchedPost> read_post_list(const QString& lines);
@@ -51,8 +55,8 @@ QList<FetchedPost> read_post_list(const QString& lines);
 // A title or body of a fetched post as text: percent-decoded, read as UTF-8.
 QString decode_post_text(const QString& encoded);
 
-// The creation moment (a day count) a 17-digit paper id names, when it is a
-// valid date and time; a part that is no number counts as 0.
+// The creation moment (a day count) a paper id of 17 digits names, when it
+// is a valid date and time.
 std::optional<double> moment_of_paper_id(const QString& paper_id);
 
 // The paper menu's colour set whose paper colour a fetched post names, or

@@ -72,7 +72,8 @@ void TestOnlineRules::paper_ids_give_creation_moments_data() {
     QTest::newRow("sixteen digits") << "2024010203040500" << false;
     QTest::newRow("month 13") << "20241302030405006" << false;
     QTest::newRow("letters in the day") << "202401xx030405006" << false;
-    QTest::newRow("letters in the milliseconds count as 0") << "20240102030405abc" << true;
+    QTest::newRow("letters in the milliseconds") << "20240102030405abc" << false;
+    QTest::newRow("midnight") << "20240102000000000" << true;
 }
 
 void TestOnlineRules::paper_ids_give_creation_moments() {
@@ -80,7 +81,7 @@ void TestOnlineRules::paper_ids_give_creation_moments() {
     QFETCH(bool, valid);
     const std::optional<double> moment = moment_of_paper_id(id);
     QCOMPARE(moment.has_value(), valid);
-    if (moment && id.right(3).toInt() > 0)
+    if (moment)
         QCOMPARE(paper_id_of_day_count(*moment), id);
 }
 
