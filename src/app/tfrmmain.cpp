@@ -11,6 +11,7 @@
 #include "main_timer.h"
 #include "message_box.h"
 #include "numbers.h"
+#include "online_exchange.h"
 #include "paper_file.h"
 #include "picture_entry.h"
 #include "program_folder.h"
@@ -64,6 +65,7 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
 
     settings_ = read_settings(ini_);
     create_script_engine();
+    online_ = std::make_unique<OnlineExchange>(*this, OnlineExchange::script_parser(*DMS1));
     hue_picker_ = new Tfrmcol(this);
     hotkey_ = GlobalHotkey::create();
     connect(hotkey_.get(), &GlobalHotkey::activated, this, &Tfrmmain::hotkey_pressed);
@@ -141,9 +143,8 @@ void Tfrmmain::wire_tray_menu() {
         new_picture_paper(100, 100, program_path(QStringLiteral("clip/memo.bmp")),
                           settings_.defaultpicturesize);
     });
-    // The online exchange comes later.
-    for (QAction* later : {menu.submit_data, menu.get_data})
-        later->setEnabled(false);
+    connect(menu.submit_data, &QAction::triggered, this, [this] { online_->submit_data(); });
+    connect(menu.get_data, &QAction::triggered, this, [this] { online_->get_data(); });
 }
 
 QList<PaperMenuEntry> Tfrmmain::paper_menu_entries() const {

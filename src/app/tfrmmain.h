@@ -18,6 +18,7 @@ class QMenu;
 class QSystemTrayIcon;
 class GlobalHotkey;
 class MainTimer;
+class OnlineExchange;
 class RegistryTimerHost;
 class ScriptHost;
 class Tfrmcol;
@@ -142,6 +143,7 @@ private:
     TrayMenu* tray_menu_ = nullptr;
     std::unique_ptr<GlobalHotkey> hotkey_;
     std::unique_ptr<RegistryTimerHost> timer_host_;
+    std::unique_ptr<OnlineExchange> online_;
     // One hue picker for the whole run; it keeps its position between uses.
     Tfrmcol* hue_picker_ = nullptr;
     // All program windows, most recently activated first.

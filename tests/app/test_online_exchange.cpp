@@ -1,0 +1,194 @@
+#include "fake_http_server.h"
+#include "message_box.h"
+#include "online_exchange.h"
+#include "paper_colors.h"
+#include "script_host.h"
+#include "tfrmexp.h"
+#include "tfrmmain.h"
+#include "tfrmpaper.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+
+// The tray menu's online commands against a web server in this process.
+class TestOnlineExchange : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void submit_logs_in_and_sends_the_visible_papers();
+    void refused_login_sends_nothing();
+    void fetch_offers_changes_and_new_papers();
+    void fetch_without_a_document_changes_nothing();
+    void silent_server_times_out_while_the_program_goes_on();
+    void server_that_is_down_is_reported();
+
+private:
+    Tfrmpaper* paper(const QString& text);
+    std::unique_ptr<OnlineExchange> exchange(HttpTimeouts timeouts = {});
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<FakeHttpServer> server;
+    std::unique_ptr<Tfrmmain> main_controller;
+    Clock clock;
+};
+
+void TestOnlineExchange::init() {
+    home = std::make_unique<QTemporaryDir>();
+    qputenv("QUILLOMATIC_HOME", home->path().toUtf8());
+    server = std::make_unique<FakeHttpServer>();
+    server->replies["/q2/users/login"] = "<a href=\"/users/logout\">LOGOUT</a>";
+    server->replies["/q2/posts/addquillomatic"] = "stored";
+    main_controller = std::make_unique<Tfrmmain>(clock);
+    Settings& settings = main_controller->settings_;
+    settings.ini_online_url = server->url("/q2");
+    settings.ini_online_id = "a b";
+    settings.ini_online_pass = "p&q";
+}
+
+void TestOnlineExchange::cleanup() {
+    main_controller.reset();
+    server.reset();
+    home.reset();
+}
+
+Tfrmpaper* TestOnlineExchange::paper(const QString& text) {
+    Tfrmpaper* paper = main_controller->create_text_paper();
+    paper->memo1->setPlainText(text);
+    return paper;
+}
+
+std::unique_ptr<OnlineExchange> TestOnlineExchange::exchange(HttpTimeouts timeouts) {
+    return std::make_unique<OnlineExchange>(
+        *main_controller, OnlineExchange::script_parser(*main_controller->DMS1), timeouts);
+}
+
+void TestOnlineExchange::submit_logs_in_and_sends_the_visible_papers() {
+    Tfrmpaper* first = paper("ab");
+    first->set_title("T");
+    paper("gone")->hide();
+    MessageBoxes::set_next_answer(QMessageBox::Yes);
+    exchange()->submit_data();
+
+    QCOMPARE(server->requests.size(), 2);
+    QCOMPARE(server->requests[0].line, QByteArray("POST /q2/users/login HTTP/1.0"));
+    QCOMPARE(server->requests[0].body,
+             QByteArray("data[User][username]=a%20b&data%5BUser%5D%5Bpassword%5D=p%26q"));
+    const FakeHttpServer::Request& sent = server->requests[1];
+    QCOMPARE(sent.line, QByteArray("POST /q2/posts/addquillomatic HTTP/1.0"));
+    // The login's cookie goes along.
+    QVERIFY2(sent.headers.contains("Cookie: session=s1"), sent.headers.constData());
+    QVERIFY(sent.headers.contains("User-Agent: Mozilla/3.0 (compatible; Indy Library)"));
+    const QByteArray expected = "data[Param][xmldata]=%3Cxml%3E%3Cpost%3E%3Ctitle%3E%2554%3C/"
+                                "title%3E%3Cbody%3E%2561%2562%3C/body%3E%3Ccolor%3E" +
+                                QByteArray::number(first->colors().paper_color) +
+                                "%3C/color%3E%3Cpaperid%3E" + first->paper_id().toLatin1() +
+                                "%3C/paperid%3E%3C/post%3E%3C/xml%3E";
+    QCOMPARE(sent.body, expected);
+}
+
+void TestOnlineExchange::refused_login_sends_nothing() {
+    paper("ab");
+    server->replies["/q2/users/login"] = "wrong password";
+    MessageBoxes::set_next_answer(QMessageBox::Yes);
+    exchange()->submit_data();
+    QCOMPARE(server->requests.size(), 1);
+
+    // Cancel at the question: not even a login.
+    MessageBoxes::set_next_answer(QMessageBox::Cancel);
+    exchange()->get_data();
+    QCOMPARE(server->requests.size(), 1);
+}
+
+void TestOnlineExchange::fetch_offers_changes_and_new_papers() {
+    Tfrmpaper* changed = paper("old");
+    Tfrmpaper* same = paper("same");
+    Tfrmpaper* locked = paper("mine");
+    locked->btn_lockClick();
+    auto post = [](const QString& title, const QString& body, const QString& id,
+                   const QString& color) {
+        return QStringLiteral("<post><title>%1</title><body>%2</body><color>%3</color>"
+                              "<paperid>%4</paperid></post>")
+            .arg(QString::fromLatin1(percent_encode_bytes(title.toUtf8())),
+                 QString::fromLatin1(percent_encode_bytes(body.toUtf8())), color, id);
+    };
+    const QString document = "<xml>" + post("New title", "new\r\ntext", changed->paper_id(), "0") +
+                             post("", "same", same->paper_id(), "0") +
+                             post("", "theirs", locked->paper_id(), "0") +
+                             post("Fresh", "from afar", "20240102030405006", "16711378") +
+                             post("", "bad id", "2024010203040500x", "0") + "</xml>";
+    server->replies["/q2/posts/getquillomatic"] = document.toUtf8();
+
+    // Both lists are confirmed as offered.
+    QStringList offered;
+    QTimer confirm;
+    connect(&confirm, &QTimer::timeout, this, [&offered] {
+        if (auto* dialog = qobject_cast<Tfrmexp*>(QApplication::activeModalWidget())) {
+            offered << dialog->btn_online->text();
+            dialog->btn_online->click();
+        }
+    });
+    confirm.start(20);
+    MessageBoxes::set_next_answer(QMessageBox::Yes);
+    exchange()->get_data();
+    confirm.stop();
+
+    QCOMPARE(offered, (QStringList{"Syncronize", "Create"}));
+    QCOMPARE(server->requests.last().line, QByteArray("GET /q2/posts/getquillomatic HTTP/1.1"));
+    QCOMPARE(changed->memo1->toPlainText(), QString("new\ntext"));
+    QCOMPARE(changed->title(), QString("New title"));
+    QCOMPARE(locked->memo1->toPlainText(), QString("mine"));
+    QCOMPARE(main_controller->paper_list.size(), 4);
+    Tfrmpaper* fresh = main_controller->paper_list.last();
+    QCOMPARE(fresh->paper_id(), QString("20240102030405006"));
+    QCOMPARE(fresh->title(), QString("Fresh"));
+    QCOMPARE(fresh->memo1->toPlainText(), QString("from afar"));
+    QCOMPARE(fresh->colors(), *paper_color_set(3)); // "Blue"
+}
+
+void TestOnlineExchange::fetch_without_a_document_changes_nothing() {
+    Tfrmpaper* kept = paper("kept");
+    server->replies["/q2/posts/getquillomatic"] = "<xml><post>";
+    MessageBoxes::set_next_answer(QMessageBox::Yes);
+    exchange()->get_data();
+    QCOMPARE(kept->memo1->toPlainText(), QString("kept"));
+    QCOMPARE(main_controller->paper_list.size(), 1);
+}
+
+void TestOnlineExchange::silent_server_times_out_while_the_program_goes_on() {
+    server->silent = true;
+    // Something the program must do while it waits for the server.
+    bool served = false;
+    QTimer::singleShot(100, this, [&served] { served = true; });
+    MessageBoxes::set_next_answer(QMessageBox::Yes);
+    MessageBoxes::set_next_answer(QMessageBox::Ok);
+    QElapsedTimer waited;
+    waited.start();
+    exchange({200ms, 700ms})->submit_data();
+    QVERIFY(served);
+    QVERIFY2(waited.elapsed() < 5000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(MessageBoxes::answered_texts().last().contains("Timeout"),
+             qPrintable(MessageBoxes::answered_texts().last()));
+    QCOMPARE(server->requests.size(), 1);
+}
+
+void TestOnlineExchange::server_that_is_down_is_reported() {
+    main_controller->settings_.ini_online_url = "http://127.0.0.1:1/q2";
+    MessageBoxes::set_next_answer(QMessageBox::Yes);
+    MessageBoxes::set_next_answer(QMessageBox::Ok);
+    exchange()->get_data();
+    const QString error = MessageBoxes::answered_texts().last();
+    QVERIFY2(error.contains("connect", Qt::CaseInsensitive), qPrintable(error));
+    QVERIFY(!error.contains("p&q"));
+}
+
+QTEST_MAIN(TestOnlineExchange)
+#include "test_online_exchange.moc"
