@@ -142,18 +142,31 @@ std::optional<std::int64_t> check_password(ServerState& state, const std::string
     return account->id;
 }
 
-void login(ServerState& state, const httplib::Request& req, const std::string& body,
-           httplib::Response& res) {
+// The user name and password of a login or registration form, once the
+// address may try a password; answers the request itself when not.
+std::optional<std::pair<std::string, std::string>> read_credentials(ServerState& state,
+                                                                    const httplib::Request& req,
+                                                                    const std::string& body,
+                                                                    httplib::Response& res) {
     if (!admit_attempt(state, req, res))
-        return;
+        return std::nullopt;
     const auto fields = read_form(body, res);
     if (!fields)
-        return;
+        return std::nullopt;
     const std::string* name = field(*fields, user_field, res);
     const std::string* password = name ? field(*fields, password_field, res) : nullptr;
     if (!password)
+        return std::nullopt;
+    return std::pair(*name, *password);
+}
+
+void login(ServerState& state, const httplib::Request& req, const std::string& body,
+           httplib::Response& res) {
+    const auto credentials = read_credentials(state, req, body, res);
+    if (!credentials)
         return;
-    const auto account = check_password(state, *name, *password);
+    const auto& [name, password] = *credentials;
+    const auto account = check_password(state, name, password);
     if (!account) {
         count_attempt(state, req);
         reply_login_page(res, state, "Wrong user name or password.");
@@ -169,7 +182,7 @@ void login(ServerState& state, const httplib::Request& req, const std::string& b
                                                 session_lifetime_seconds, state.secure));
     res.set_header("Cache-Control", "no-store");
     const std::string logout =
-        "<p>Logged in as " + html_escape(*name) + ".</p>\n<form method=\"post\" action=\"" +
+        "<p>Logged in as " + html_escape(name) + ".</p>\n<form method=\"post\" action=\"" +
         html_escape(state.options.prefix + "/users/logout") + "\"><button>LOGOUT</button></form>\n";
     res.set_content(page("Logged in", logout), "text/html; charset=utf-8");
 }
@@ -191,18 +204,13 @@ void add_account(ServerState& state, const httplib::Request& req, const std::str
     }
     // An account costs a password hash, as a failed login does, and is
     // rationed the same way.
-    if (!admit_attempt(state, req, res))
+    const auto credentials = read_credentials(state, req, body, res);
+    if (!credentials)
         return;
-    const auto fields = read_form(body, res);
-    if (!fields)
-        return;
-    const std::string* name = field(*fields, user_field, res);
-    const std::string* password = name ? field(*fields, password_field, res) : nullptr;
-    if (!password)
-        return;
-    std::string problem = user_name_problem(*name);
+    const auto& [name, password] = *credentials;
+    std::string problem = user_name_problem(name);
     if (problem.empty())
-        problem = new_password_problem(*password);
+        problem = new_password_problem(password);
     if (!problem.empty()) {
         reply_text(res, 400, problem);
         return;
@@ -211,17 +219,17 @@ void add_account(ServerState& state, const httplib::Request& req, const std::str
     std::string hash;
     {
         HashingSlot slot(state);
-        hash = hash_password(*password);
+        hash = hash_password(password);
     }
     const auto added =
-        hash.empty() ? Store::AddResult::failed : state.store.add_account(*name, hash);
+        hash.empty() ? Store::AddResult::failed : state.store.add_account(name, hash);
     if (added == Store::AddResult::name_taken) {
         reply_text(res, 409, "that user name is taken");
     } else if (added == Store::AddResult::failed) {
         reply_text(res, 503, "cannot add the account; try again");
     } else {
         res.status = 201;
-        reply_login_page(res, state, "Account " + *name + " created.");
+        reply_login_page(res, state, "Account " + name + " created.");
     }
 }
 
