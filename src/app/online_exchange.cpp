@@ -49,7 +49,13 @@ QString as_plain_text(const QString& text) {
 } // namespace
 
 OnlineExchange::OnlineExchange(Tfrmmain& main, PostParser parse, HttpTimeouts timeouts)
-    : main_(main), parse_(std::move(parse)), http_(timeouts) {}
+    : main_(main), parse_(std::move(parse)), timeouts_(timeouts) {}
+
+HttpClient& OnlineExchange::http() {
+    if (!http_)
+        http_ = std::make_unique<HttpClient>(timeouts_);
+    return *http_;
+}
 
 OnlineExchange::PostParser OnlineExchange::script_parser(ScriptHost& engine) {
     return [&engine](const QString& document) -> std::optional<QString> {
@@ -80,10 +86,10 @@ bool OnlineExchange::failed(const HttpClient::Reply& reply) {
 
 bool OnlineExchange::login() {
     const Settings& settings = main_.settings_;
-    http_.set_proxy(settings.ini_online_proxy, settings.ini_online_proxyport);
+    http().set_proxy(settings.ini_online_proxy, settings.ini_online_proxyport);
     const HttpClient::Reply reply =
-        http_.post_form(address(QStringLiteral("/users/login")),
-                        login_body(settings.ini_online_id, settings.ini_online_pass));
+        http().post_form(address(QStringLiteral("/users/login")),
+                         login_body(settings.ini_online_id, settings.ini_online_pass));
     if (failed(reply))
         return false;
     if (!reply.body.contains("LOGOUT")) {
@@ -106,7 +112,7 @@ void OnlineExchange::submit_data() {
             posts.append({paper->title(), paper_text(paper), paper->colors().paper_color,
                           paper->paper_id()});
     }
-    const HttpClient::Reply reply = http_.post_form(
+    const HttpClient::Reply reply = http().post_form(
         address(QStringLiteral("/posts/addquillomatic")), submit_body(build_document(posts)));
     if (failed(reply))
         return;
@@ -119,7 +125,7 @@ void OnlineExchange::get_data() {
     BusyGuard guard(busy_);
     if (!login())
         return;
-    const HttpClient::Reply reply = http_.get(address(QStringLiteral("/posts/getquillomatic")));
+    const HttpClient::Reply reply = http().get(address(QStringLiteral("/posts/getquillomatic")));
     if (failed(reply))
         return;
     const QString document = QString::fromUtf8(reply.body);

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ScriptHost;
@@ -41,7 +42,11 @@ private:
 
     Tfrmmain& main_;
     PostParser parse_;
-    HttpClient http_;
+    // The HTTP client, made by the first exchange rather than at start; it
+    // keeps its cookies from then on.
+    HttpClient& http();
+    HttpTimeouts timeouts_;
+    std::unique_ptr<HttpClient> http_;
     // An exchange lets other events run while it waits: a second one must
     // not start meanwhile.
     bool busy_ = false;
