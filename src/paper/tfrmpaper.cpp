@@ -295,11 +295,15 @@ bool Tfrmpaper::save1Click() {
 }
 
 QString Tfrmpaper::save_paper() {
+    return write_paper_file(record());
+}
+
+QString Tfrmpaper::write_paper_file(const PaperRecord& record) {
     QTextCharFormat header_format;
     const QFont font = host_.default_font();
     header_format.setFontFamilies({font.family()});
     header_format.setFontPointSize(font.pointSizeF());
-    const QByteArray bytes = paper_file_bytes(record(), *memo1->document(), header_format);
+    const QByteArray bytes = paper_file_bytes(record, *memo1->document(), header_format);
     const QString error =
         save_paper_file(paper_id(), bytes, host_.data_folder(), host_.program_folder());
     if (error.isEmpty() && !retired_file_.isEmpty()) {
