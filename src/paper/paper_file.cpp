@@ -72,6 +72,12 @@ std::optional<PaperFileContent> read_paper_bytes(const QByteArray& bytes) {
     return PaperFileContent{*record, std::move(document), {}};
 }
 
+bool is_whole_paper_file_bytes(const QByteArray& bytes) {
+    QTextDocument document;
+    return rtf::read(bytes, document) == rtf::ReadStatus::ok &&
+           read_header_line(rtf::take_header_line(document)).has_value();
+}
+
 std::optional<PaperFileContent> read_paper_file(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
