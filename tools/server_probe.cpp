@@ -127,6 +127,10 @@ long ServerRun::peak_rss_kib() const {
     return status_field("VmHWM:");
 }
 
+void ServerRun::reset_peak() const {
+    std::ofstream("/proc/" + std::to_string(pid_) + "/clear_refs") << "5";
+}
+
 CommandResult run_server_command(const std::string& binary, const std::vector<std::string>& args,
                                  const std::string& input) {
     int in[2];
@@ -232,7 +236,7 @@ bool HttpConnection::send(std::string_view bytes) {
     return fd_ >= 0;
 }
 
-std::optional<HttpReply> HttpConnection::read_reply(int timeout_ms) {
+std::optional<HttpReply> HttpConnection::read_reply(int timeout_ms, bool head) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     HttpReply reply;
     size_t header_end = std::string::npos;
@@ -254,7 +258,7 @@ std::optional<HttpReply> HttpConnection::read_reply(int timeout_ms) {
                     line = end + 2;
                 }
                 const std::string value = reply.header("content-length");
-                length = value.empty() ? -1 : std::stoll(value);
+                length = head ? 0 : value.empty() ? -1 : std::stoll(value);
             }
         }
         if (header_end != std::string::npos && length >= 0 &&
@@ -287,13 +291,14 @@ std::optional<HttpReply> HttpConnection::read_reply(int timeout_ms) {
 }
 
 std::optional<HttpReply> HttpConnection::exchange(std::string_view request, int timeout_ms) {
+    const bool head = request.starts_with("HEAD ");
     std::optional<HttpReply> reply;
     if (send(request))
-        reply = read_reply(timeout_ms);
+        reply = read_reply(timeout_ms, head);
     // A kept-alive connection the server closed meanwhile (idle too long) is
     // made again, as browsers and libcurl do.
     if (!reply && used_ && connect(port_, source_) && send(request))
-        reply = read_reply(timeout_ms);
+        reply = read_reply(timeout_ms, head);
     used_ = reply.has_value();
     // A connection the server closed, or that failed, cannot carry another
     // request.

@@ -35,6 +35,8 @@ public:
     // Resident memory now and at its peak, in KiB (0 when unknown).
     long rss_kib() const;
     long peak_rss_kib() const;
+    // Starts the peak again from the memory resident now.
+    void reset_peak() const;
 
 private:
     long status_field(const char* name) const;
@@ -76,9 +78,10 @@ public:
     void close();
 
     bool send(std::string_view bytes);
-    // Reads one reply (its body by Content-Length, or up to the close), or
-    // nothing when the connection ends first or the time is up.
-    std::optional<HttpReply> read_reply(int timeout_ms = 30000);
+    // Reads one reply (its body by Content-Length, or up to the close; none
+    // for a HEAD request), or nothing when the connection ends first or the
+    // time is up.
+    std::optional<HttpReply> read_reply(int timeout_ms = 30000, bool head = false);
     // Sends the request and reads its reply, on a new connection when the
     // server closed a kept-alive one; closes the connection when that fails
     // or the reply says it closes.

@@ -23,6 +23,7 @@ bool FormReader::feed(std::string_view piece) {
     for (const char c : piece) {
         if (malformed_)
             return false;
+        left_ -= left_ > 0 ? 1 : 0;
         std::string& text = in_value_ ? value_ : name_;
         if (escape_digits_ >= 0) {
             const int digit = hex_digit(c);
@@ -39,6 +40,7 @@ bool FormReader::feed(std::string_view piece) {
             malformed_ = !end_pair();
         } else if (c == '=' && !in_value_) {
             in_value_ = true;
+            value_.reserve(left_);
         } else {
             text += c == '+' ? ' ' : c;
         }
@@ -47,6 +49,9 @@ bool FormReader::feed(std::string_view piece) {
 }
 
 bool FormReader::end_pair() {
+    // A short value keeps no room meant for the rest of the body.
+    if (value_.capacity() > 2 * value_.size() + 4096)
+        value_.shrink_to_fit();
     const bool empty_pair = name_.empty() && value_.empty() && !in_value_;
     const bool added = empty_pair || fields_.emplace(std::move(name_), std::move(value_)).second;
     name_.clear();

@@ -2,6 +2,7 @@
 // Reading "application/x-www-form-urlencoded" bodies, the way the notes
 // program and browsers post their forms.
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,6 +17,11 @@ using FormFields = std::map<std::string, std::string>;
 // A malformed escape or a name given twice makes the body malformed.
 class FormReader {
 public:
+    // body_bytes: the length of the whole body when known. A value then
+    // takes its room at once (what is left of the body), rather than growing
+    // by copies that would hold it twice for a moment.
+    explicit FormReader(std::size_t body_bytes = 0) : left_(body_bytes) {}
+
     // Takes the next piece; false once the body is malformed.
     bool feed(std::string_view piece);
     // The fields once the body has ended; nothing when it is malformed.
@@ -28,6 +34,7 @@ private:
     std::string name_;
     std::string value_;
     bool in_value_ = false;
+    std::size_t left_;       // bytes of the body still to come, when known
     int escape_digits_ = -1; // -1 outside an escape, else the digits read
     int escape_value_ = 0;
     bool malformed_ = false;

@@ -228,9 +228,11 @@ int HttpServer::begin(MHD_Connection* connection, const char* url, const char* m
     const std::string encoding = header(connection, "Content-Encoding");
     if (!encoding.empty() && strcasecmp(encoding.c_str(), "identity") != 0)
         return send(connection, call, text_reply(415, "compressed bodies are not taken"));
+    // Forms come with their length: a body of unknown length could only be
+    // held by growing it, copy after copy.
     const std::string length = header(connection, "Content-Length");
     if (length.empty())
-        return MHD_YES;
+        return send(connection, call, text_reply(411, "a body needs a Content-Length"));
     const unsigned long long bytes = std::strtoull(length.c_str(), nullptr, 10);
     if (bytes > body_limit(state_, *call.route))
         return send(connection, call, too_large_reply(state_, *call.route));
@@ -239,21 +241,17 @@ int HttpServer::begin(MHD_Connection* connection, const char* url, const char* m
         busy.headers.emplace_back("Retry-After", "5");
         return send(connection, call, std::move(busy));
     }
+    call.form = FormReader(std::size_t(bytes));
     return MHD_YES;
 }
 
 int HttpServer::read_body(Call& call, const char* data, size_t size) {
-    // A body without a length grows its share as it comes; one that passes
-    // the limit or finds the budget spent ends its connection.
+    // The library holds a body to its Content-Length, unless it is sent in
+    // chunks all the same: past its length it ends the connection.
     call.body_bytes += size;
-    const std::size_t limit = body_limit(state_, *call.route);
-    const bool too_large = call.body_bytes > limit;
-    if (too_large ||
-        (call.body_bytes > call.share.bytes() && !call.share.grow(state_.budget, size))) {
+    if (call.body_bytes > call.share.bytes()) {
         log_line("refused " + call.request.method + " " + quoted(call.request.path) + " from " +
-                 call.request.client + ": " +
-                 (too_large ? "body larger than " + std::to_string(limit) + " bytes"
-                            : std::string("the server is busy")));
+                 call.request.client + ": body longer than its Content-Length");
         return MHD_NO;
     }
     call.form.feed(std::string_view(data, size));

@@ -8,7 +8,34 @@
 #include "posts.h"
 #include "sqlite_statement.h"
 
+#include <algorithm>
+
 namespace {
+
+// Writes the bytes into the room made for them in the post's row.
+bool write_blob(sqlite3* db, std::int64_t row, std::string_view bytes) {
+    constexpr size_t piece = 1 << 20;
+    sqlite3_blob* blob = nullptr;
+    if (sqlite3_blob_open(db, "main", "posts", "xml", row, 1, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        return false;
+    }
+    bool ok = true;
+    for (size_t at = 0; ok && at < bytes.size(); at += piece) {
+        const size_t size = std::min(piece, bytes.size() - at);
+        ok = sqlite3_blob_write(blob, bytes.data() + at, int(size), int(at)) == SQLITE_OK;
+    }
+    return sqlite3_blob_close(blob) == SQLITE_OK && ok;
+}
+
+bool read_blob(sqlite3* db, std::int64_t row, char* out, size_t size) {
+    sqlite3_blob* blob = nullptr;
+    const bool ok = sqlite3_blob_open(db, "main", "posts", "xml", row, 0, &blob) == SQLITE_OK &&
+                    size_t(sqlite3_blob_bytes(blob)) == size &&
+                    sqlite3_blob_read(blob, out, int(size), 0) == SQLITE_OK;
+    sqlite3_blob_close(blob);
+    return ok;
+}
 
 std::int64_t next_position(sqlite3* db, std::int64_t account_id) {
     Statement query(db, "SELECT COALESCE(MAX(position), 0) + 1 FROM posts WHERE account_id = ?");
@@ -98,10 +125,11 @@ Store::SubmitResult SqliteStore::submit(std::int64_t account_id, const std::vect
 
     const std::int64_t change = add_change(account_id, "submit", now_ms);
     std::int64_t position = next_position(db_, account_id);
-    Statement upsert(db_, R"(
-        INSERT INTO posts(account_id, paper_id, xml, digest, position) VALUES(?, ?, ?, ?, ?)
-        ON CONFLICT(account_id, paper_id) DO UPDATE SET
-            xml = excluded.xml, digest = excluded.digest, position = excluded.position)");
+    // The post's room is made first and its bytes written into it after, so
+    // SQLite never builds a copy of a large post in memory.
+    Statement remove(db_, "DELETE FROM posts WHERE account_id = ? AND paper_id = ?");
+    Statement insert(db_, "INSERT INTO posts(account_id, paper_id, xml, digest, position) "
+                          "VALUES(?, ?, zeroblob(?), ?, ?)");
     Statement move(db_, "UPDATE posts SET position = ? WHERE account_id = ? AND paper_id = ?");
     std::int64_t changed = 0;
     bool ok = change > 0 && position > 0;
@@ -110,14 +138,17 @@ Store::SubmitResult SqliteStore::submit(std::int64_t account_id, const std::vect
             break;
         if (update.changed) {
             ++changed;
-            upsert.reset();
+            remove.reset();
+            insert.reset();
             ok = keep_earlier_state(change, account_id, update.paper_id) &&
-                 upsert.bind(1, account_id)
+                 remove.bind(1, account_id).bind(2, update.paper_id).run() &&
+                 insert.bind(1, account_id)
                      .bind(2, update.paper_id)
-                     .bind_blob(3, update.xml)
+                     .bind(3, std::int64_t(update.xml.size()))
                      .bind(4, std::string_view(update.digest))
                      .bind(5, position++)
-                     .run();
+                     .run() &&
+                 write_blob(db_, sqlite3_last_insert_rowid(db_), update.xml);
         } else {
             move.reset();
             ok = move.bind(1, position++).bind(2, account_id).bind(3, update.paper_id).run();
@@ -130,19 +161,36 @@ Store::SubmitResult SqliteStore::submit(std::int64_t account_id, const std::vect
     return SubmitResult::stored;
 }
 
+// The posts are read straight into the document, which takes its whole
+// room first, so no post is held twice.
 std::optional<std::string> SqliteStore::document(std::int64_t account_id) {
     std::lock_guard lock(mutex_);
-    Statement query(db_, "SELECT xml FROM posts WHERE account_id = ? ORDER BY position");
-    std::string out = "<xml>";
+    Statement query(db_,
+                    "SELECT id, LENGTH(xml) FROM posts WHERE account_id = ? ORDER BY position");
+    std::vector<std::pair<std::int64_t, size_t>> rows;
+    size_t total = 0;
     query.bind(1, account_id);
     int result = SQLITE_ROW;
-    while ((result = query.step()) == SQLITE_ROW)
-        query.append_to(0, out);
+    while ((result = query.step()) == SQLITE_ROW) {
+        rows.emplace_back(query.integer(0), size_t(query.integer(1)));
+        total += rows.back().second;
+    }
+    std::string out;
+    out.reserve(total + 11);
+    out = "<xml>";
+    for (const auto& [row, size] : rows) {
+        if (result != SQLITE_DONE)
+            break;
+        out.resize(out.size() + size);
+        if (!read_blob(db_, row, out.data() + out.size() - size, size))
+            result = SQLITE_ERROR;
+    }
     if (result != SQLITE_DONE) {
         failed("reading the posts");
         return std::nullopt;
     }
-    return out + "</xml>";
+    out += "</xml>";
+    return out;
 }
 
 std::optional<std::int64_t> SqliteStore::bytes_of(std::int64_t account_id) {

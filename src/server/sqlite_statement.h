@@ -51,12 +51,6 @@ public:
         return data ? std::string(data, size_t(sqlite3_column_bytes(stmt_, column)))
                     : std::string();
     }
-    // Appends the column's bytes without an intermediate copy.
-    void append_to(int column, std::string& out) {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-        if (data)
-            out.append(data, size_t(sqlite3_column_bytes(stmt_, column)));
-    }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;

@@ -38,9 +38,9 @@ CREATE TABLE IF NOT EXISTS posts (
     id INTEGER PRIMARY KEY,
     account_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,
     paper_id TEXT NOT NULL,
-    xml BLOB NOT NULL,
     digest TEXT NOT NULL,
     position INTEGER NOT NULL,
+    xml BLOB NOT NULL, -- last, so that room made for it is not written out in memory
     UNIQUE (account_id, paper_id)
 );
 CREATE TABLE IF NOT EXISTS changes (
@@ -54,9 +54,9 @@ CREATE INDEX IF NOT EXISTS changes_account ON changes(account_id, at);
 CREATE TABLE IF NOT EXISTS earlier_posts (
     change_id INTEGER NOT NULL REFERENCES changes(id) ON DELETE CASCADE,
     paper_id TEXT NOT NULL,
-    xml BLOB,
     digest TEXT,
-    position INTEGER
+    position INTEGER,
+    xml BLOB
 );
 CREATE INDEX IF NOT EXISTS earlier_posts_change ON earlier_posts(change_id, paper_id);
 )";
