@@ -55,6 +55,17 @@ std::string beginning(std::string text, size_t length) {
     return text.substr(0, length) + "...";
 }
 
+// A post's title, or for an untitled one the moment its paper was made,
+// which the 17 digits of its paper id give ("yyyymmddhhnnsszzz").
+std::string post_label(const std::string& title, const std::string& paper_id) {
+    if (!title.empty())
+        return beginning(title, 100);
+    if (paper_id.size() != 17 || paper_id.find_first_not_of("0123456789") != std::string::npos)
+        return paper_id;
+    return "Paper of " + paper_id.substr(0, 4) + "-" + paper_id.substr(4, 2) + "-" +
+           paper_id.substr(6, 2) + " " + paper_id.substr(8, 2) + ":" + paper_id.substr(10, 2);
+}
+
 } // namespace
 
 std::string percent_decoded(std::string_view text) {
@@ -131,7 +142,7 @@ std::string posts_page(const std::string& prefix, const std::vector<StoredPost>&
         const std::string text = percent_decoded(first_element(post.xml, "body"));
         body += "<div class=\"post\"><label><input type=\"checkbox\" name=\"delete " +
                 html_escape(post.paper_id) + "\"> <b>" +
-                html_escape(title.empty() ? post.paper_id : beginning(title, 100)) +
+                html_escape(post_label(title, post.paper_id)) +
                 "</b></label>\n<div class=\"text\">" + html_escape(beginning(text, 300)) +
                 "</div></div>\n";
     }

@@ -75,7 +75,8 @@ QStringList TestE2eOnline::get_data(Tfrmmain& main_controller) {
     });
     confirm.start(20);
     MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(main_controller, OnlineExchange::script_parser(*main_controller.DMS1)).get_data();
+    OnlineExchange(main_controller, OnlineExchange::script_parser(*main_controller.DMS1))
+        .get_data();
     return offered;
 }
 

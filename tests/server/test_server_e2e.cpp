@@ -327,6 +327,7 @@ void TestServerE2e::delete_posts_from_the_page() {
     const auto page = ask(port, http_request("GET", "/quillomatic2/posts", {{"Cookie", frank}}));
     QCOMPARE(page->status, 200);
     QVERIFY(page->body.find("keep &lt;me&gt;") != std::string::npos);
+    QVERIFY(page->body.find("Paper of 2024-01-01 12:00") != std::string::npos); // untitled
     const size_t token_at = page->body.find("name=\"token\" value=\"") + 20;
     const std::string token = page->body.substr(token_at, 64);
 
