@@ -169,6 +169,9 @@ void TestE2eOnline::two_folders_both_get_the_union() {
     auto a = program(home_a, "s3cr&t+pw", "bob");
     auto b = program(home_b, "s3cr&t+pw", "bob");
     a->create_text_paper()->memo1->setPlainText("written on A");
+    // A paper's id is the moment it was made: two desktops in one process
+    // must not make theirs in the same millisecond.
+    QTest::qWait(5);
     b->create_text_paper()->memo1->setPlainText("written on B");
     b->create_text_paper()->memo1->setPlainText("also on B");
     submit(*a);

@@ -1,6 +1,7 @@
 // Drives the real server program over loopback HTTP, the way the notes
 // program's online exchange, a browser and the operator use it.
 
+#include "full_disk.h"
 #include "server_probe.h"
 
 #include <QRegularExpression>
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void open_registration();
     void kill_during_posts_keeps_last_commit();
     void data_folder_permissions();
+    void full_disk_loses_nothing();
 
 private:
     QTemporaryDir dir_;
@@ -482,6 +484,39 @@ void TestServerE2e::data_folder_permissions() {
     QCOMPARE(command(dir, {"--data", shared.toStdString(), "--list-users"}), 0);
     QCOMPARE(::stat(shared.toUtf8().constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0750));
+}
+
+// A submit the disk cannot hold is refused and logged; what was stored
+// before stays, and the next submit after space comes back is stored.
+void TestServerE2e::full_disk_loses_nothing() {
+    FullDisk disk({}, 4 * 1024 * 1024);
+    if (!disk.available())
+        QSKIP(disk.why_not());
+    const QString data = disk.filePath("data");
+    QVERIFY(QDir().mkdir(data));
+    QCOMPARE(run_server_command(binary, {"--data", data.toStdString(), "--add-user", "alice"},
+                                password + "\n")
+                 .status,
+             0);
+    QTemporaryDir log_dir;
+    const std::string log = log_dir.filePath("server.log").toStdString();
+    ServerRun server;
+    QVERIFY(server.start(binary, data.toStdString(), {}, log));
+    const std::string cookie = log_in(server.port(), "alice", password);
+    const std::string kept = "<xml>" + post_xml("20240101120000000", "kept") + "</xml>";
+    QCOMPARE(ask(server.port(), submit_request(kept, cookie))->status, 200);
+    disk.fill();
+    const std::string large =
+        "<xml>" + post_xml("20240101120000000", std::string(1 << 20, 'x')) + "</xml>";
+    const auto refused = ask(server.port(), submit_request(large, cookie));
+    QCOMPARE(refused->status, 503);
+    QCOMPARE(fetched(server.port(), cookie), kept);
+    QFile log_file(QString::fromStdString(log));
+    QVERIFY(log_file.open(QIODevice::ReadOnly));
+    QVERIFY(log_file.readAll().contains("storage error while storing a submit"));
+    disk.free();
+    QCOMPARE(ask(server.port(), submit_request(large, cookie))->status, 200);
+    QCOMPARE(fetched(server.port(), cookie), large);
 }
 
 QTEST_GUILESS_MAIN(TestServerE2e)
