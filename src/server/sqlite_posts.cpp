@@ -28,14 +28,26 @@ bool write_blob(sqlite3* db, std::int64_t row, std::string_view bytes) {
     return sqlite3_blob_close(blob) == SQLITE_OK && ok;
 }
 
-bool read_blob(sqlite3* db, std::int64_t row, char* out, size_t size) {
-    sqlite3_blob* blob = nullptr;
-    const bool ok = sqlite3_blob_open(db, "main", "posts", "xml", row, 0, &blob) == SQLITE_OK &&
-                    size_t(sqlite3_blob_bytes(blob)) == size &&
-                    sqlite3_blob_read(blob, out, int(size), 0) == SQLITE_OK;
-    sqlite3_blob_close(blob);
-    return ok;
-}
+// Reads posts straight into place, one handle moved from row to row, as
+// opening one is costly.
+class PostReader {
+public:
+    explicit PostReader(sqlite3* db) : db_(db) {}
+    ~PostReader() { sqlite3_blob_close(blob_); }
+    PostReader(const PostReader&) = delete;
+    PostReader& operator=(const PostReader&) = delete;
+
+    bool read(std::int64_t row, char* out, size_t size) {
+        const int moved = blob_ ? sqlite3_blob_reopen(blob_, row)
+                                : sqlite3_blob_open(db_, "main", "posts", "xml", row, 0, &blob_);
+        return moved == SQLITE_OK && size_t(sqlite3_blob_bytes(blob_)) == size &&
+               sqlite3_blob_read(blob_, out, int(size), 0) == SQLITE_OK;
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_blob* blob_ = nullptr;
+};
 
 std::int64_t next_position(sqlite3* db, std::int64_t account_id) {
     Statement query(db, "SELECT COALESCE(MAX(position), 0) + 1 FROM posts WHERE account_id = ?");
@@ -178,11 +190,12 @@ std::optional<std::string> SqliteStore::document(std::int64_t account_id) {
     std::string out;
     out.reserve(total + 11);
     out = "<xml>";
+    PostReader reader(db_);
     for (const auto& [row, size] : rows) {
         if (result != SQLITE_DONE)
             break;
         out.resize(out.size() + size);
-        if (!read_blob(db_, row, out.data() + out.size() - size, size))
+        if (!reader.read(row, out.data() + out.size() - size, size))
             result = SQLITE_ERROR;
     }
     if (result != SQLITE_DONE) {
