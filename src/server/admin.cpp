@@ -104,7 +104,10 @@ int history(Store& store, const Account& account) {
         std::cout << format_moment(change.at_ms) << "  " << change.kind << ", " << change.posts
                   << (change.posts == 1 ? " post" : " posts") << " changed\n";
     std::cout << "--restore " << account.name << " WHEN brings the posts back to what they were "
-              << "at WHEN, from " << format_moment(history->restorable_from_ms) << " on.\n";
+              << "at WHEN, "
+              << (history->restorable_from_ms > 0
+                      ? "from " + format_moment(history->restorable_from_ms) + " on.\n"
+                      : std::string("at any moment since the account was made.\n"));
     return 0;
 }
 

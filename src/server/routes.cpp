@@ -79,7 +79,11 @@ Outcome login(ServerState& state, Request& req) {
         return outcome;
     const std::optional<Account> account = state.store.account(*name);
     const bool known = account && state.store.address_known(account->id, req.client, now_seconds());
-    const auto decision = state.limiter.admit(req.client, *name, known, LoginLimiter::Clock::now());
+    // A name no account can have needs no bucket of its own (and a long one
+    // would make the limiter's memory grow).
+    const std::string bucket = user_name_problem(*name).empty() ? *name : std::string();
+    const auto decision =
+        state.limiter.admit(req.client, bucket, known, LoginLimiter::Clock::now());
     if (!decision.allowed)
         return answer(too_many_attempts(decision.wait));
     outcome.hashing = [&state, account, name = *name, password = *password, client = req.client,
