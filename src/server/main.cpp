@@ -89,6 +89,9 @@ int serve(Store& store, ServerOptions options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The accounts' papers and password hashes: the database, its journal
+    // and the backups are the server user's alone.
+    ::umask(077);
     const ParsedOptions parsed =
         parse_server_options(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     const ServerOptions& options = parsed.options;
@@ -105,8 +108,6 @@ int main(int argc, char** argv) {
         std::cout << "quillomatic-server " << QUILLOMATIC_VERSION << '\n';
         return 0;
     }
-    // Everything the server writes is for its own user only.
-    umask(077);
     if (!init_crypto()) {
         std::cerr << "quillomatic-server: cannot initialise libsodium\n";
         return 1;
