@@ -16,6 +16,7 @@
 #include "picture_entry.h"
 #include "program_folder.h"
 #include "registry_rules.h"
+#include "regular_file.h"
 #include "settings_commands.h"
 #include "tfrmcol.h"
 #include "tfrmpaper.h"
@@ -96,7 +97,9 @@ Tfrmmain::~Tfrmmain() {
 
 void Tfrmmain::create_tray_icon() {
     TrayIcon1 = new QSystemTrayIcon(this);
-    const QIcon custom(program_path(QStringLiteral("myicon.ico")));
+    const QString icon_file = program_path(QStringLiteral("myicon.ico"));
+    // Only a regular file: reading a FIFO of that name would never end.
+    const QIcon custom = is_regular_file(icon_file) ? QIcon(icon_file) : QIcon();
     const bool custom_readable = !custom.isNull() && !custom.pixmap(16, 16).isNull();
     TrayIcon1->setIcon(custom_readable ? custom : program_icon());
     TrayIcon1->setToolTip(version_caption());
@@ -431,9 +434,13 @@ QStringList Tfrmmain::save_everything(bool hide_saved) {
     }
     qCInfo(lcRegistry, "saved all papers, %lld failed", qlonglong(errors.size()));
     settings_.zorder = prune_zorder(settings_.zorder, ids);
-    if (const QString error =
-            ini_.write(settings_entries(settings_, window_captions(), picture_entries()));
-        !error.isEmpty())
+    // An oversized settings file is left as it is, as the start said; the
+    // picture papers stay in their recovery copy.
+    if (ini_.oversized())
+        qCWarning(lcRegistry, "%s is too large to be written", qPrintable(ini_.path()));
+    else if (const QString error =
+                 ini_.write(settings_entries(settings_, window_captions(), picture_entries()));
+             !error.isEmpty())
         errors.append(error);
     else
         unsaved_->pictures_saved();
