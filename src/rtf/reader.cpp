@@ -36,7 +36,7 @@ bool looks_like_rtf(QByteArrayView bytes) {
 }
 
 Reader::Reader(QByteArrayView bytes, QTextDocument& document)
-    : tokenizer_(bytes.sliced(std::max<qsizetype>(rtf_start(bytes), 0))),
+    : input_(bytes.sliced(std::max<qsizetype>(rtf_start(bytes), 0))), tokenizer_(input_),
       builder_(document, tables_, decoder_), font_table_(tables_, decoder_), color_table_(tables_) {
 }
 
@@ -89,9 +89,16 @@ void Reader::handle(const Token& token) {
         add_bytes(QByteArrayView(&token.byte, 1));
         return;
     case Token::Kind::text:
-        add_bytes(token.bytes);
+        if (group().destination == Destination::picture)
+            picture_.add_hex(token.bytes);
+        else
+            add_bytes(token.bytes);
         return;
-    default: // pictures and objects are skipped, and with them their binary data
+    case Token::Kind::binary:
+        if (group().destination == Destination::picture)
+            picture_.add_binary(token.bytes);
+        return; // binary data elsewhere belongs to objects, which are skipped
+    default:
         return;
     }
 }
@@ -120,6 +127,7 @@ void Reader::open_group() {
         return;
     }
     stack_.push_back(stack_.empty() ? Group{} : group());
+    group().start = tokenizer_.position() - 1;
     at_group_start_ = true;
 }
 
@@ -151,6 +159,13 @@ void Reader::leave_destination(Destination left) {
         font_table_.finish_font();
     if (left == Destination::color_table)
         color_table_.finish();
+    if (left == Destination::picture) {
+        const qsizetype start = picture_.group_start();
+        const Picture picture =
+            picture_.finish(input_.sliced(start, tokenizer_.position() - start));
+        if (now == Destination::body)
+            builder_.add_picture(picture);
+    }
 }
 
 void Reader::handle_symbol(char symbol) {
@@ -182,7 +197,8 @@ void Reader::handle_symbol(char symbol) {
 
 // A word after \* names a destination that readers which do not know it skip.
 void Reader::handle_ignorable_word(const Keyword& keyword) {
-    if (keyword.action == Action::field_instruction || keyword.action == Action::field_result)
+    if (keyword.action == Action::field_instruction || keyword.action == Action::field_result ||
+        keyword.action == Action::shape_picture)
         handle_destination_word(keyword.action);
     else
         group().destination = Destination::skip;
@@ -216,6 +232,10 @@ void Reader::handle_word(const Token& token) {
         if (tables_.ansi_code_page == 0)
             tables_.ansi_code_page = keyword.character;
         return;
+    case Action::picture_word:
+        if (group().destination == Destination::picture)
+            picture_.set(static_cast<PictureWord>(keyword.character), token.parameter);
+        return;
     default:
         if (!handle_destination_word(keyword.action))
             handle_format_word(keyword.action, token);
@@ -248,6 +268,16 @@ bool Reader::handle_destination_word(Action action) {
         if (current.destination == Destination::body)
             begin_field_result();
         return true;
+    case Action::picture:
+        // A picture inside a picture, a table or a field instruction is
+        // none that shows.
+        if (current.destination == Destination::body)
+            begin_picture();
+        else
+            current.destination = Destination::skip;
+        return true;
+    case Action::shape_picture: // its group is read as it is: the picture in it shows
+        return true;
     default:
         return false;
     }
@@ -263,6 +293,11 @@ void Reader::begin_field_result() {
     if (tables_.links.empty() || tables_.links.back() != address)
         tables_.links.push_back(address);
     group().chars.link = static_cast<int>(tables_.links.size()) - 1;
+}
+
+void Reader::begin_picture() {
+    picture_.begin(group().start);
+    group().destination = Destination::picture;
 }
 
 void Reader::handle_format_word(Action action, const Token& token) {
@@ -304,6 +339,7 @@ void Reader::handle_format_word(Action action, const Token& token) {
     case Action::unicode_skip_count:
         group().fallback_length = std::clamp(token.parameter, 0, max_fallback_length);
         return;
+
     default:
         handle_table_word(action, token.parameter);
         return;
@@ -386,6 +422,7 @@ void Reader::add_bytes(QByteArrayView bytes) {
         fields_.back().instruction.add_bytes(
             bytes, naming_code_page(tables_.code_page(current.chars), tables_.ansi_code_page));
         return;
+    case Destination::picture:
     case Destination::skip:
         return;
     }
@@ -405,6 +442,7 @@ void Reader::add_character(char16_t character) {
         fields_.back().instruction.add_character(character);
         return;
     case Destination::color_table:
+    case Destination::picture:
     case Destination::skip:
         return;
     }

@@ -1,0 +1,98 @@
+#include "picture_reader.h"
+
+#include <algorithm>
+
+namespace rtf {
+namespace {
+
+// Sizes beyond this (about 1.4 metres in twips, or pixels) and scales beyond
+// this many percent are no real picture's: they are cut back here so no
+// arithmetic on them overflows.
+constexpr int largest_dimension = 1'000'000;
+constexpr int largest_scale = 10'000;
+
+int nibble(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+int scaled(int twips, int percent) {
+    return static_cast<int>(qint64(twips) * percent / 100);
+}
+
+} // namespace
+
+void PictureReader::begin(qsizetype group_start) {
+    *this = PictureReader();
+    group_start_ = group_start;
+}
+
+void PictureReader::set(PictureWord word, int value) {
+    const int dimension = std::clamp(value, 0, largest_dimension);
+    switch (word) {
+    case PictureWord::png:
+        format_ = Picture::Format::png;
+        return;
+    case PictureWord::jpeg:
+        format_ = Picture::Format::jpeg;
+        return;
+    case PictureWord::other_format:
+        format_ = Picture::Format::other;
+        return;
+    case PictureWord::width:
+        source_size_.setWidth(dimension);
+        return;
+    case PictureWord::height:
+        source_size_.setHeight(dimension);
+        return;
+    case PictureWord::goal_width:
+        goal_.setWidth(dimension);
+        return;
+    case PictureWord::goal_height:
+        goal_.setHeight(dimension);
+        return;
+    case PictureWord::scale_x:
+        scale_x_ = std::clamp(value, 1, largest_scale);
+        return;
+    case PictureWord::scale_y:
+        scale_y_ = std::clamp(value, 1, largest_scale);
+        return;
+    }
+}
+
+void PictureReader::add_hex(QByteArrayView text) {
+    for (const char c : text) {
+        const int value = nibble(c);
+        if (value < 0)
+            continue;
+        if (high_nibble_ < 0) {
+            high_nibble_ = value;
+        } else {
+            data_.append(static_cast<char>(high_nibble_ * 16 + value));
+            high_nibble_ = -1;
+        }
+    }
+}
+
+void PictureReader::add_binary(QByteArrayView bytes) {
+    data_.append(bytes);
+}
+
+Picture PictureReader::finish(QByteArrayView group) {
+    Picture picture;
+    picture.format = format_;
+    picture.data = format_ == Picture::Format::other ? group.toByteArray() : std::move(data_);
+    picture.source_size = source_size_;
+    if (goal_.width() > 0 && goal_.height() > 0)
+        picture.goal_twips =
+            QSize(scaled(goal_.width(), scale_x_), scaled(goal_.height(), scale_y_));
+    begin(0);
+    return picture;
+}
+
+} // namespace rtf
