@@ -25,6 +25,12 @@ int scaled(int twips, int percent) {
     return static_cast<int>(qint64(twips) * percent / 100);
 }
 
+// A size is whole or none: a side missing or 0 leaves the picture without it,
+// as writing it back would.
+QSize whole(QSize size) {
+    return size.width() > 0 && size.height() > 0 ? size : QSize();
+}
+
 } // namespace
 
 void PictureReader::begin(qsizetype group_start) {
@@ -87,10 +93,9 @@ Picture PictureReader::finish(QByteArrayView group) {
     Picture picture;
     picture.format = format_;
     picture.data = format_ == Picture::Format::other ? group.toByteArray() : std::move(data_);
-    picture.source_size = source_size_;
-    if (goal_.width() > 0 && goal_.height() > 0)
-        picture.goal_twips =
-            QSize(scaled(goal_.width(), scale_x_), scaled(goal_.height(), scale_y_));
+    picture.source_size = whole(source_size_);
+    picture.goal_twips =
+        whole(QSize(scaled(goal_.width(), scale_x_), scaled(goal_.height(), scale_y_)));
     begin(0);
     return picture;
 }

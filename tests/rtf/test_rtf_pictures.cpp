@@ -154,6 +154,9 @@ void TestRtfPictures::read_and_written_back_data() {
     QTest::newRow("over 50 megapixels: not decoded, kept")
         << "{\\rtf1{\\pict\\pngblip " + png_claiming(8000, 8000).toHex() + "}}"
         << "" << 1 << Format::png << QSize(96, 72) << false << png_claiming(8000, 8000);
+    QTest::newRow("a size without its height is none")
+        << "{\\rtf1{\\pict\\pngblip\\picw100\\pich0\\picwgoal600 " + png.toHex() + "}}" << ""
+        << 1 << Format::png << QSize(4, 3) << true << png;
     QTest::newRow("picture in a picture: the outer one")
         << "{\\rtf1{\\pict\\pngblip{\\pict\\jpegblip 00}" + png.toHex() + "}}"
         << "" << 1 << Format::png << QSize(4, 3) << true << png;
@@ -214,6 +217,8 @@ void TestRtfPictures::read_and_written_back() {
     for (qsizetype i = 0; i < pictures.size(); ++i) {
         QCOMPARE(read_back[i].picture.format, pictures[i].picture.format);
         QCOMPARE(read_back[i].picture.data, pictures[i].picture.data);
+        QCOMPARE(read_back[i].picture.source_size, pictures[i].picture.source_size);
+        QCOMPARE(read_back[i].picture.goal_twips, pictures[i].picture.goal_twips);
         QCOMPARE(read_back[i].size, pictures[i].size);
     }
 }
