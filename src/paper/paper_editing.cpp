@@ -159,7 +159,7 @@ void PaperEditing::Insertdate1Click() {
 
 void PaperEditing::showdate1Click() {
     const int remembered_height = host_.settings().paper_bar_height;
-    Tfrmexp dialog(Tfrmexp::title, &paper_, paper_.stay_on_top());
+    Tfrmexp dialog(Tfrmexp::title, &paper_);
     dialog.bar_height_changed = [this](int height) { host_.set_bar_height(height); };
     dialog.fill_title_page({title_page_text(paper_.title(), paper_.created()), remembered_height});
     if (dialog.exec() != Tfrmexp::ok) {

@@ -9,7 +9,7 @@
 #include "title_button.h"
 
 void Tfrmpaper::btn_expMouseDown() {
-    Tfrmexp dialog(Tfrmexp::expire_date, this, stay_on_top());
+    Tfrmexp dialog(Tfrmexp::expire_date, this);
     dialog.fill_expiry_page(
         expiry_page_values(record_.expire_date, record_.expire_action, host_.clock().now()));
     if (dialog.exec() == Tfrmexp::ok) {

@@ -119,7 +119,7 @@ void Tfrmpaper::run_recent_script(const QString& path) {
 }
 
 void Tfrmpaper::Script1Click() {
-    Tfrmexp dialog(Tfrmexp::script_settings, this, stay_on_top());
+    Tfrmexp dialog(Tfrmexp::script_settings, this);
     dialog.fill_script_page({host_.recent_scripts(), record_.script_path, record_.script_interval,
                              record_.script_output});
     if (dialog.exec() == Tfrmexp::ok) {

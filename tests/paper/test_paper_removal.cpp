@@ -328,7 +328,7 @@ void TestPaperRemoval::expiry_dialog() {
 }
 
 // The dialog starts from the paper's expiry, or from now when it has none,
-// and stays above a paper that stays on top.
+// and stays above the papers, those that stay on top included.
 void TestPaperRemoval::expiry_dialog_shows_the_papers_expiry() {
     struct Case {
         double expire_date;
@@ -359,7 +359,7 @@ void TestPaperRemoval::expiry_dialog_shows_the_papers_expiry() {
         }
         QCOMPARE(shown->calendar_date, shown->picker.date());
         QCOMPARE(shown->action, c.action);
-        QCOMPARE(dialog_on_top, c.on_top);
+        QVERIFY(dialog_on_top);
     }
 }
 
