@@ -1,8 +1,10 @@
 #include "paper_editing.h"
 
+#include "color_ref.h"
 #include "date_time.h"
 #include "dropped_files.h"
 #include "exp_pages.h"
+#include "font_choice.h"
 #include "foreground.h"
 #include "message_box.h"
 #include "paper_host.h"
@@ -19,7 +21,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,10 +35,12 @@
 
 namespace {
 
-std::optional<QFont> ask_for_font(const QFont& initial, QWidget* parent) {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent);
-    return ok ? std::optional<QFont>(font) : std::nullopt;
+std::optional<QFont> ask_for_text_font(const QFont& initial, QWidget* parent) {
+    return ask_for_font(initial, parent);
+}
+
+std::optional<QColor> ask_for_text_color(const QColor& initial, QWidget* parent) {
+    return ask_for_color(initial, parent, QStringLiteral("Font color"));
 }
 
 // The first local file of a drag, if it carries one.
@@ -64,8 +67,8 @@ QWidget* web_view_container(QWidget* view, const QWidget* paper) {
 } // namespace
 
 PaperEditing::PaperEditing(Tfrmpaper& paper, PaperHost& host)
-    : QObject(&paper), choose_font(ask_for_font), paper_(paper), host_(host),
-      text_menu_(std::make_unique<TextMenu>(*this, paper.memo1)) {
+    : QObject(&paper), choose_font(ask_for_text_font), choose_color(ask_for_text_color),
+      paper_(paper), host_(host), text_menu_(std::make_unique<TextMenu>(*this, paper.memo1)) {
     QTextEdit* memo = paper_.memo1;
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo, &QWidget::customContextMenuRequested, this, [this, memo](const QPoint& pos) {
@@ -129,13 +132,24 @@ void PaperEditing::underline_urls() {
 }
 
 void PaperEditing::Font1Click() {
-    // The platform's font dialog has no colour: the selection keeps its own.
-    const auto font = choose_font(paper_.memo1->currentCharFormat().font(), &paper_);
+    QTextEdit* memo = paper_.memo1;
+    const QTextCharFormat format = memo->currentCharFormat();
+    // The selection's font as it shows: what its format leaves open comes
+    // from the paper's default font.
+    const QFont shown = format.font().resolve(memo->document()->defaultFont());
+    const auto font = choose_font(shown, &paper_);
     if (!font || paper_.locked())
         return;
-    QTextCharFormat change;
-    change.setFont(*font);
-    paper_.memo1->mergeCurrentCharFormat(change);
+    QTextCharFormat change = font_change(shown, *font);
+    // The platform's font dialog has no colour: the colour comes next, from
+    // the selection's own or else the paper's text colour.
+    const QColor shown_color = format.hasProperty(QTextFormat::ForegroundBrush)
+                                   ? format.foreground().color()
+                                   : to_qcolor(paper_.colors().font_color);
+    if (const auto color = choose_color(shown_color, &paper_); color && *color != shown_color)
+        change.setForeground(*color);
+    if (!change.properties().isEmpty() && !paper_.locked())
+        memo->mergeCurrentCharFormat(change);
 }
 
 void PaperEditing::resetstyle1Click() {

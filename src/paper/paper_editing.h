@@ -10,6 +10,7 @@
 #include <optional>
 
 class PaperHost;
+class QColor;
 class QDropEvent;
 class QFont;
 class QMimeData;
@@ -76,9 +77,10 @@ public:
     // A file dropped on the paper.
     void drop_file(const QString& path);
 
-    // Asks the user for a font, starting from the given one; nothing when the
-    // user cancels. Tests replace it.
+    // Ask the user for a font and for the text's colour, starting from the
+    // given ones; nothing when the user cancels. Tests replace them.
     std::function<std::optional<QFont>(const QFont& initial, QWidget* parent)> choose_font;
+    std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)> choose_color;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

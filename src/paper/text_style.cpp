@@ -52,3 +52,20 @@ QTextCharFormat style_change(TextStyle style, bool on) {
     }
     return change;
 }
+
+QTextCharFormat font_change(const QFont& before, const QFont& after) {
+    QTextCharFormat change;
+    if (after.family() != before.family())
+        change.setFontFamilies({after.family()});
+    if (after.pointSizeF() > 0 && after.pointSizeF() != before.pointSizeF())
+        change.setFontPointSize(after.pointSizeF());
+    if (after.weight() != before.weight())
+        change.setFontWeight(after.weight());
+    if (after.italic() != before.italic())
+        change.setFontItalic(after.italic());
+    if (after.underline() != before.underline())
+        change.setFontUnderline(after.underline());
+    if (after.strikeOut() != before.strikeOut())
+        change.setFontStrikeOut(after.strikeOut());
+    return change;
+}

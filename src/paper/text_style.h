@@ -16,3 +16,9 @@ bool selection_has_style(const QTextCursor& cursor, TextStyle style);
 // The format to merge into the selection to switch the style on or off: it
 // holds that style only, so the selection's other styles stay.
 QTextCharFormat style_change(TextStyle style, bool on);
+
+// The format to merge into a selection that showed `before` when the user
+// chose `after` in the font dialog: what the user changed (face, size,
+// weight, slant, underline, strike-out) and nothing else, so that a font
+// dialog confirmed unchanged changes nothing.
+QTextCharFormat font_change(const QFont& before, const QFont& after);

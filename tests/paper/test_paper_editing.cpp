@@ -1,6 +1,9 @@
+#include "color_ref.h"
 #include "fake_paper_host.h"
 #include "message_box.h"
 #include "paper_editing.h"
+#include "paper_file.h"
+#include "rtf.h"
 #include "text_menu.h"
 #include "text_style.h"
 #include "tfrmexp.h"
@@ -64,6 +67,7 @@ private Q_SLOTS:
     void shortcuts_change_the_text();
     void font_command_sets_the_chosen_font_data();
     void font_command_sets_the_chosen_font();
+    void chosen_colour_is_saved();
     void reset_style_gives_the_default_font();
     void title_dialog_data();
     void title_dialog();
@@ -218,37 +222,113 @@ void TestPaperEditing::shortcuts_change_the_text() {
 
 void TestPaperEditing::font_command_sets_the_chosen_font_data() {
     QTest::addColumn<bool>("locked");
-    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("font");   // "serif", "as offered" or "" (cancelled)
+    QTest::addColumn<QString>("colour"); // a colour, "as offered" or "" (cancelled)
     QTest::addColumn<QString>("family");
-    QTest::newRow("chosen font") << false << true << "DejaVu Serif";
-    QTest::newRow("cancelled") << false << false << "DejaVu Sans Mono";
-    QTest::newRow("locked") << true << true << "DejaVu Sans Mono";
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("foreground"); // "" for the paper's own text colour
+    QTest::addColumn<bool>("colour_asked");
+    QTest::newRow("font, colour cancelled") << false << "serif"
+                                            << ""
+                                            << "DejaVu Serif" << 17 << "" << true;
+    QTest::newRow("font and colour") << false << "serif"
+                                     << "#ff0000"
+                                     << "DejaVu Serif" << 17 << "#ff0000" << true;
+    QTest::newRow("colour only") << false << "as offered"
+                                 << "#0000ff"
+                                 << "DejaVu Sans Mono" << 13 << "#0000ff" << true;
+    QTest::newRow("nothing changed") << false << "as offered"
+                                     << "as offered"
+                                     << "DejaVu Sans Mono" << 13 << "" << true;
+    QTest::newRow("font cancelled") << false << ""
+                                    << "#ff0000"
+                                    << "DejaVu Sans Mono" << 13 << "" << false;
+    QTest::newRow("locked") << true << "serif"
+                            << "#ff0000"
+                            << "DejaVu Sans Mono" << 13 << "" << false;
 }
 
+// "Font ..." asks for the font, then for the colour, each starting from what
+// the selection shows; what the user left as it was stays as it was.
 void TestPaperEditing::font_command_sets_the_chosen_font() {
     QFETCH(bool, locked);
-    QFETCH(bool, chosen);
+    QFETCH(QString, font);
+    QFETCH(QString, colour);
     QFETCH(QString, family);
+    QFETCH(int, size);
+    QFETCH(QString, foreground);
+    QFETCH(bool, colour_asked);
     host->settings_.default_font = {"DejaVu Sans Mono", 13, 0};
     Tfrmpaper* paper = make_paper("abcd");
     if (locked)
         paper->btn_lockClick();
     select(paper->memo1, 0, 4);
+    const QTextCharFormat before = format_at(paper->memo1, 2);
     QFont offered;
     paper->editing->choose_font = [&](const QFont& initial, QWidget*) -> std::optional<QFont> {
         offered = initial;
-        if (!chosen)
+        if (font.isEmpty())
             return std::nullopt;
-        QFont font("DejaVu Serif");
-        font.setPointSize(17);
-        return font;
+        if (font == "as offered")
+            return initial;
+        QFont serif("DejaVu Serif");
+        serif.setPointSize(17);
+        return serif;
+    };
+    std::optional<QColor> offered_colour;
+    paper->editing->choose_color = [&](const QColor& initial, QWidget*) -> std::optional<QColor> {
+        offered_colour = initial;
+        if (colour.isEmpty())
+            return std::nullopt;
+        return colour == "as offered" ? initial : QColor(colour);
     };
     paper->editing->Font1Click();
+
+    // The dialogs open on the paper's font and text colour: the selection
+    // has none of its own.
     QCOMPARE(offered.family(), QStringLiteral("DejaVu Sans Mono"));
     QCOMPARE(offered.pointSize(), 13);
-    const QFont result =
-        paper->memo1->currentCharFormat().font().resolve(paper->memo1->document()->defaultFont());
-    QCOMPARE(result.family(), family);
+    QVERIFY(!offered.italic());
+    QCOMPARE(offered_colour.has_value(), colour_asked);
+    if (offered_colour)
+        QCOMPARE(*offered_colour, to_qcolor(paper->colors().font_color));
+    const QTextCharFormat after = format_at(paper->memo1, 2);
+    const QFont shown = after.font().resolve(paper->memo1->document()->defaultFont());
+    QCOMPARE(shown.family(), family);
+    QCOMPARE(shown.pointSize(), size);
+    QCOMPARE(after.hasProperty(QTextFormat::ForegroundBrush) ? after.foreground().color().name()
+                                                             : QString(),
+             foreground);
+    if (family == "DejaVu Sans Mono" && foreground.isEmpty())
+        QCOMPARE(after, before);
+}
+
+// A colour chosen for the text is written to the paper file as RTF's text
+// colour and comes back with the file.
+void TestPaperEditing::chosen_colour_is_saved() {
+    Tfrmpaper* paper = make_paper("abcd");
+    select(paper->memo1, 1, 3);
+    paper->editing->choose_font = [](const QFont& initial, QWidget*) { return initial; };
+    paper->editing->choose_color = [](const QColor&, QWidget*) -> std::optional<QColor> {
+        return QColor(0, 128, 0);
+    };
+    paper->editing->Font1Click();
+    const QByteArray file = paper_file_bytes(paper->record(), *paper->memo1->document(), {});
+    QVERIFY(file.contains("\\red0\\green128\\blue0;"));
+    QVERIFY(file.contains("\\cf1"));
+    const auto read = read_paper_bytes(file);
+    QVERIFY(read);
+    QCOMPARE(rtf::plain_text(*read->body), QStringLiteral("abcd"));
+    QTextCursor cursor(read->body.get());
+    for (const auto& [position, colour] : std::initializer_list<std::pair<int, QString>>{
+             {1, ""}, {2, "#008000"}, {3, "#008000"}, {4, ""}}) {
+        cursor.setPosition(position);
+        const QTextCharFormat format = cursor.charFormat();
+        QCOMPARE(format.hasProperty(QTextFormat::ForegroundBrush)
+                     ? format.foreground().color().name()
+                     : QString(),
+                 colour);
+    }
 }
 
 void TestPaperEditing::reset_style_gives_the_default_font() {
