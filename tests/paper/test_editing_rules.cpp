@@ -11,7 +11,7 @@ Q_DECLARE_METATYPE(DropAction)
 Q_DECLARE_METATYPE(TextStyle)
 
 // The editing rules of a text paper: addresses in the text, dropped files,
-// style toggles.
+// style toggles, font changes.
 class TestEditingRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -28,6 +28,8 @@ private Q_SLOTS:
     void dropped_file_content();
     void style_toggle_touches_its_own_style_data();
     void style_toggle_touches_its_own_style();
+    void font_change_holds_what_changed_data();
+    void font_change_holds_what_changed();
 };
 
 void TestEditingRules::urls_in_text_data() {
@@ -202,6 +204,49 @@ void TestEditingRules::style_toggle_touches_its_own_style() {
             QCOMPARE(has_style(probe.charFormat(), other), expected);
         }
     }
+}
+
+void TestEditingRules::font_change_holds_what_changed_data() {
+    QTest::addColumn<QFont>("after");
+    QTest::addColumn<QString>("change"); // the properties the change sets
+    const QFont before(QStringLiteral("DejaVu Sans"), 10);
+    const auto with = [&before](const std::function<void(QFont&)>& edit) {
+        QFont font = before;
+        edit(font);
+        return font;
+    };
+    QTest::newRow("nothing") << before << "";
+    QTest::newRow("the same font with its style named")
+        << with([](QFont& f) { f.setStyleName(QStringLiteral("Book")); }) << "";
+    QTest::newRow("face") << with([](QFont& f) { f.setFamilies({QStringLiteral("DejaVu Serif")}); })
+                          << "family";
+    QTest::newRow("size") << with([](QFont& f) { f.setPointSize(14); }) << "size";
+    QTest::newRow("bold") << with([](QFont& f) { f.setBold(true); }) << "weight";
+    QTest::newRow("italic") << with([](QFont& f) { f.setItalic(true); }) << "italic";
+    QTest::newRow("underline and strike-out") << with([](QFont& f) {
+        f.setUnderline(true);
+        f.setStrikeOut(true);
+    }) << "underline strike";
+}
+
+void TestEditingRules::font_change_holds_what_changed() {
+    QFETCH(QFont, after);
+    QFETCH(QString, change);
+    const QTextCharFormat format = font_change(QFont(QStringLiteral("DejaVu Sans"), 10), after);
+    QStringList set;
+    const std::pair<QTextFormat::Property, const char*> properties[] = {
+        {QTextFormat::FontFamilies, "family"},
+        {QTextFormat::FontPointSize, "size"},
+        {QTextFormat::FontWeight, "weight"},
+        {QTextFormat::FontItalic, "italic"},
+        {QTextFormat::TextUnderlineStyle, "underline"},
+        {QTextFormat::FontStrikeOut, "strike"}};
+    for (const auto& [property, name] : properties) {
+        if (format.hasProperty(property))
+            set << QString::fromLatin1(name);
+    }
+    QCOMPARE(set.join(u' '), change);
+    QCOMPARE(format.properties().size(), set.size());
 }
 
 QTEST_GUILESS_MAIN(TestEditingRules)
