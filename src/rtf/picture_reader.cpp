@@ -33,9 +33,9 @@ QSize whole(QSize size) {
 
 } // namespace
 
-void PictureReader::begin(qsizetype group_start) {
+void PictureReader::begin(qsizetype start) {
     *this = PictureReader();
-    group_start_ = group_start;
+    start_ = start;
 }
 
 void PictureReader::set(PictureWord word, int value) {
@@ -89,10 +89,11 @@ void PictureReader::add_binary(QByteArrayView bytes) {
     data_.append(bytes);
 }
 
-Picture PictureReader::finish(QByteArrayView group) {
+Picture PictureReader::finish(QByteArrayView from_word) {
     Picture picture;
     picture.format = format_;
-    picture.data = format_ == Picture::Format::other ? group.toByteArray() : std::move(data_);
+    picture.data =
+        format_ == Picture::Format::other ? "{" + from_word.toByteArray() : std::move(data_);
     picture.source_size = whole(source_size_);
     picture.goal_twips =
         whole(QSize(scaled(goal_.width(), scale_x_), scaled(goal_.height(), scale_y_)));

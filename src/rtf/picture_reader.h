@@ -11,16 +11,19 @@ namespace rtf {
 // large it shows, and its data, written as hex digits or as \bin bytes.
 class PictureReader {
 public:
-    // A \pict group begins at this offset of the document's bytes.
-    void begin(qsizetype group_start);
-    qsizetype group_start() const { return group_start_; }
+    // A picture begins with the word \pict at this offset of the document's
+    // bytes.
+    void begin(qsizetype start);
+    qsizetype start() const { return start_; }
     void set(PictureWord word, int value);
     // Hex digits; blanks and anything else between them are skipped.
     void add_hex(QByteArrayView text);
     void add_binary(QByteArrayView bytes);
-    // The picture read, given the group's own bytes (kept whole for formats
-    // we cannot show). The reader is ready for the next group.
-    Picture finish(QByteArrayView group);
+    // The picture read, given its bytes from the word \pict to the end of
+    // its group, which make the group kept for formats we cannot show
+    // (words before \pict in the group are no part of the picture). The
+    // reader is ready for the next picture.
+    Picture finish(QByteArrayView from_word);
 
 private:
     Picture::Format format_ = Picture::Format::other;
@@ -30,7 +33,7 @@ private:
     QSize goal_;
     int scale_x_ = 100;
     int scale_y_ = 100;
-    qsizetype group_start_ = 0;
+    qsizetype start_ = 0;
 };
 
 } // namespace rtf

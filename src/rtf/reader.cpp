@@ -44,6 +44,7 @@ ReadStatus Reader::run() {
     // Each token is made where it is used: assigning a returned token to an
     // older one copies it at a cost like reading it.
     while (!finished_) {
+        token_start_ = tokenizer_.position();
         const Token token = tokenizer_.next();
         if (token.kind == Token::Kind::end)
             break;
@@ -127,7 +128,6 @@ void Reader::open_group() {
         return;
     }
     stack_.push_back(stack_.empty() ? Group{} : group());
-    group().start = tokenizer_.position() - 1;
     at_group_start_ = true;
 }
 
@@ -160,7 +160,7 @@ void Reader::leave_destination(Destination left) {
     if (left == Destination::color_table)
         color_table_.finish();
     if (left == Destination::picture) {
-        const qsizetype start = picture_.group_start();
+        const qsizetype start = picture_.start();
         const Picture picture =
             picture_.finish(input_.sliced(start, tokenizer_.position() - start));
         if (now == Destination::body)
@@ -213,7 +213,9 @@ void Reader::handle_word(const Token& token) {
         add_character(keyword.character);
         return;
     case Action::unicode:
-        handle_unicode(token.parameter);
+        // A picture's data has no characters, nor characters to skip.
+        if (group().destination != Destination::picture)
+            handle_unicode(token.parameter);
         return;
     case Action::paragraph:
     case Action::cell:
@@ -296,7 +298,7 @@ void Reader::begin_field_result() {
 }
 
 void Reader::begin_picture() {
-    picture_.begin(group().start);
+    picture_.begin(token_start_);
     group().destination = Destination::picture;
 }
 

@@ -27,7 +27,6 @@ private:
         CharState chars;
         Destination destination = Destination::body;
         int fallback_length = 1; // \ucN: characters after \uN meant for other readers
-        qsizetype start = 0;     // the offset of its "{" in the document's bytes
     };
     struct Field {
         size_t depth; // the size of the group stack when the field began
@@ -65,6 +64,7 @@ private:
     std::vector<Group> stack_;
     std::vector<Field> fields_;
     size_t groups_over_limit_ = 0;
+    qsizetype token_start_ = 0; // where the token being handled begins
     int fallback_left_ = 0;
     char16_t pending_high_surrogate_ = 0;
     bool at_group_start_ = false;

@@ -145,6 +145,12 @@ void TestRtfPictures::read_and_written_back_data() {
     QTest::newRow("metafile kept whole")
         << "{\\rtf1 x" + wmf + "y}"
         << "xy" << 1 << Format::other << QSize(100, 50) << false << wmf;
+    QTest::newRow("what comes before \\pict in its group is no part of it")
+        << QByteArray(R"({\rtf1{\f0 ab\pict\wmetafile8 0100}})") << "ab" << 1 << Format::other
+        << QSize(96, 72) << false << QByteArray(R"({\pict\wmetafile8 0100})");
+    QTest::newRow("\\u in a picture skips nothing, whatever \\uc says")
+        << QByteArray(R"({\rtf1\uc0{\pict\wmetafile8\u5\picw10\pich10 0100}})") << "" << 1
+        << Format::other << QSize(96, 72) << false << QByteArray();
     QTest::newRow("EMF kept whole")
         << QByteArray(R"({\rtf1{\pict\emfblip 01000000}})") << "" << 1 << Format::other
         << QSize(96, 72) << false << QByteArray(R"({\pict\emfblip 01000000})");
