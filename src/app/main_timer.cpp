@@ -55,8 +55,11 @@ void MainTimer::check_papers() {
 void MainTimer::back_up(double now) {
     settings_.last_backup = now;
     // Whatever the copy managed, the next try is a day away.
-    back_up_data(program_folder_, now);
-    host_.show_balloon(1, QStringLiteral("Information"), QStringLiteral("Backup has been created"));
+    if (const QString error = back_up_data(program_folder_, now); !error.isEmpty())
+        host_.show_balloon(3, QStringLiteral("Backup failed"), error);
+    else
+        host_.show_balloon(1, QStringLiteral("Information"),
+                           QStringLiteral("Backup has been created"));
 }
 
 void MainTimer::autosave() {

@@ -136,7 +136,7 @@ void Tfrmmain::wire_tray_menu() {
     connect(menu.close, &QAction::triggered, this, &Tfrmmain::close_program);
     connect(menu.trash_can, &QAction::triggered, this, [this] {
         Tfrmtrash trash(data_folder(),
-                        [this](const QString& path) { return load_paper_file(path, true); });
+                        [this](const QString& path) { return restore_paper_file(path); });
         trash.exec();
     });
     connect(menu.new_picture, &QAction::triggered, this, [this] {
@@ -207,7 +207,7 @@ void Tfrmmain::load_text_papers() {
     const QStringList order = paper_load_order(settings_.zorder, found);
     // Each window opens above the ones before it: load the most recent last.
     for (auto it = order.crbegin(); it != order.crend(); ++it)
-        load_paper_file(data.filePath(*it), false);
+        load_paper_file(data.filePath(*it));
 }
 
 void Tfrmmain::load_picture_papers() {
@@ -361,25 +361,54 @@ Tfrmpaper* Tfrmmain::create_text_paper() {
     return paper;
 }
 
-bool Tfrmmain::load_paper_file(const QString& path, bool force) {
+bool Tfrmmain::load_paper_file(const QString& path) {
     auto content = read_paper_file(path);
-    if (!content || (!content->record.visible && !force))
+    if (!content || !content->record.visible)
         return false;
+    enter_paper(open_paper(std::move(*content)));
+    return true;
+}
+
+Tfrmpaper* Tfrmmain::open_paper(PaperFileContent content) {
     // A copied file, or one another program named, may claim the id of
     // another paper or file: saving it under that id would overwrite the
     // other paper's text. It takes a free id instead.
-    double& created = content->record.created;
-    if (paper_id_of_day_count(created) != content->file_name)
+    double& created = content.record.created;
+    if (paper_id_of_day_count(created) != content.file_name)
         created = unique_creation_moment(created, taken_paper_ids());
     auto* paper = new Tfrmpaper(*this, paper_owner());
-    const QString script = content->record.script_path;
-    paper->load_content(std::move(*content), !script.isEmpty() && QFileInfo::exists(script));
-    if (force)
-        paper->save1Click();
+    const QString script = content.record.script_path;
+    paper->load_content(std::move(content), !script.isEmpty() && QFileInfo::exists(script));
+    return paper;
+}
+
+void Tfrmmain::enter_paper(Tfrmpaper* paper) {
     paper->setObjectName(QStringLiteral("frmpaper%1").arg(paper_list.size() + 1));
     paper_list.append(paper);
     qCInfo(lcRegistry, "loaded %s", qPrintable(paper->paper_id()));
-    return true;
+}
+
+QString Tfrmmain::restore_paper_file(const QString& path) {
+    auto content = read_paper_file(path);
+    if (!content)
+        return QStringLiteral("invalid data file");
+    // A restore whose write failed left the paper shown; a second window
+    // would save over what the user typed into the first.
+    for (Tfrmpaper* shown : paper_list) {
+        if (shown->isVisible() && shown->paper_id() == content->file_name) {
+            show_paper(shown);
+            return shown->save_paper();
+        }
+    }
+    Tfrmpaper* paper = open_paper(std::move(*content));
+    if (const QString error = paper->save_paper(); !error.isEmpty()) {
+        // Still in the trash can, as its file says.
+        paper->hide();
+        paper->deleteLater();
+        return error;
+    }
+    enter_paper(paper);
+    return {};
 }
 
 bool Tfrmmain::run_command_line(const QString& comma_text) {
@@ -486,9 +515,10 @@ bool Tfrmmain::close_query() {
         ids.insert(paper->paper_id());
         if (!paper->isVisible())
             continue;
+        // A paper whose file cannot be written stays where the user sees it.
         if (const QString error = paper->save_paper(); !error.isEmpty())
             errors.append(error);
-        if (settings_.useMultiActive)
+        else if (settings_.useMultiActive)
             paper->hide();
     }
     qCInfo(lcRegistry, "saved all papers, %lld failed", qlonglong(errors.size()));

@@ -3,6 +3,7 @@
 #include "activation_order.h"
 #include "arrange_rules.h"
 #include "date_time.h"
+#include "paper_file.h"
 #include "paper_host.h"
 #include "picture_host.h"
 #include "profile_file.h"
@@ -41,8 +42,12 @@ public:
     // The new-paper button: an empty text paper at the new-paper position.
     Tfrmpaper* create_text_paper();
     // Creates a paper from a paper file; false when the file is no paper or
-    // a paper in the trash (unless force is set).
-    bool load_paper_file(const QString& path, bool force);
+    // a paper in the trash.
+    bool load_paper_file(const QString& path);
+    // Shows a paper of the trash can again and writes its file as visible.
+    // Returns an empty text, or why it stays in the trash can. A paper that
+    // is on the screen already is only brought to the front.
+    QString restore_paper_file(const QString& path);
     // Carries out a command line; false, doing nothing, once the program
     // has begun to close: its papers would be saved nowhere.
     bool run_command_line(const QString& comma_text);
@@ -128,6 +133,10 @@ private:
     void show_first_run_notice();
     void show_no_tray_notice();
     void load_text_papers();
+    // A paper window showing the content; enter_paper makes it one of the
+    // registry's papers.
+    Tfrmpaper* open_paper(PaperFileContent content);
+    void enter_paper(Tfrmpaper* paper);
     void load_picture_papers();
     void load_picture_paper(const PictureEntry& entry);
     // Shows a new picture paper with the file's picture, or the placeholder.

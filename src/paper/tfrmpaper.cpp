@@ -5,7 +5,6 @@
 #include "paper_editing.h"
 #include "paper_file.h"
 #include "paper_host.h"
-#include "paper_snap.h"
 #include "settings.h"
 #include "text_wrap.h"
 #include "title_button.h"
@@ -295,11 +294,15 @@ bool Tfrmpaper::save1Click() {
 }
 
 QString Tfrmpaper::save_paper() {
+    return write_paper_file(record());
+}
+
+QString Tfrmpaper::write_paper_file(const PaperRecord& record) {
     QTextCharFormat header_format;
     const QFont font = host_.default_font();
     header_format.setFontFamilies({font.family()});
     header_format.setFontPointSize(font.pointSizeF());
-    const QByteArray bytes = paper_file_bytes(record(), *memo1->document(), header_format);
+    const QByteArray bytes = paper_file_bytes(record, *memo1->document(), header_format);
     const QString error =
         save_paper_file(paper_id(), bytes, host_.data_folder(), host_.program_folder());
     if (error.isEmpty() && !retired_file_.isEmpty()) {
@@ -443,14 +446,6 @@ void Tfrmpaper::AutoResize1Click() {
     resize(width(), fitted);
 }
 
-void Tfrmpaper::place(const QRect& proposed) {
-    QRect target = proposed;
-    if (host_.settings().snap)
-        target = snap_to_papers(geometry(), proposed, host_.other_paper_rectangles(record_.created),
-                                drag_mode_ != DragMode::none);
-    setGeometry(target);
-}
-
 bool Tfrmpaper::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         host_.text_paper_activated(paper_id());
@@ -505,12 +500,6 @@ void Tfrmpaper::paintEvent(QPaintEvent*) {
     paint_paper_background(painter, geometry_, record_.colors);
 }
 
-void Tfrmpaper::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (geometry_.width != width() || geometry_.height != height())
-        apply_layout(record_.colors, width(), height());
-}
-
 void Tfrmpaper::closeEvent(QCloseEvent* event) {
     if (!deleting_ && !host_.closing()) {
         event->ignore();
@@ -518,58 +507,6 @@ void Tfrmpaper::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
-}
-
-void Tfrmpaper::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    const QPoint pos = event->position().toPoint();
-    if (starts_title_drag(pos, geometry_, locked())) {
-        moving_ = true;
-        move_offset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        return;
-    }
-    drag_mode_ = resize_zone(pos, size(), host_.settings().paper_bar_height, locked(), rolled());
-    if (drag_mode_ == DragMode::none)
-        return;
-    drag_start_ = {geometry(), event->globalPosition().toPoint()};
-    if (memo1->hasFocus()) {
-        memo1->clearFocus();
-        refocus_after_drag_ = true;
-    }
-}
-
-void Tfrmpaper::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint cursor = event->globalPosition().toPoint();
-    if (moving_) {
-        place(QRect(cursor - move_offset_, size()));
-        return;
-    }
-    if (drag_mode_ != DragMode::none) {
-        const auto resized =
-            resize_drag(drag_mode_, drag_start_, geometry(), cursor, minimum_size_);
-        if (!resized)
-            return;
-        place(*resized);
-    }
-    setCursor(resize_pointer(event->position().toPoint(), size(), host_.settings().paper_bar_height,
-                             locked(), rolled()));
-}
-
-void Tfrmpaper::mouseReleaseEvent(QMouseEvent* event) {
-    moving_ = false;
-    drag_mode_ = DragMode::none;
-    if (refocus_after_drag_) {
-        refocus_after_drag_ = false;
-        if (memo1->isVisible())
-            memo1->setFocus();
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void Tfrmpaper::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        Image1DblClick();
 }
 
 void Tfrmpaper::contextMenuEvent(QContextMenuEvent* event) {

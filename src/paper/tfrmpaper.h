@@ -116,9 +116,10 @@ public:
     QMenu* PopupMenuScript = nullptr;
 
     // Removal: the close button (Shift held or not at the release) and the
-    // menu's "Remove this".
+    // menu's "Remove this". A paper whose file cannot be written stays on the
+    // screen: c1Click returns whether it went to the trash can.
     void btn_closeMouseUp(bool shift);
-    void c1Click();
+    bool c1Click();
     bool deleting() const { return deleting_; }
 
     // Moves and resizes the window, snapped to the other papers while the
@@ -172,6 +173,7 @@ private:
     void follow_wrap_mode(QTextDocument* document);
     // Closes the paper for good and moves its file to the desktop's trash.
     void delete_for_good();
+    QString write_paper_file(const PaperRecord& record);
 
     PaperHost& host_;
     PaperRecord record_;
