@@ -352,8 +352,10 @@ Tfrmpaper* Tfrmmain::create_text_paper() {
     paper->apply_layout(paper->colors(), paper->width(), paper->height());
     paper->show();
     paper_list.append(paper);
-    paper->memo1->clear();
     paper->apply_edit_settings();
+    // What the user types takes the paper's font now, not whatever default
+    // font the paper gets later.
+    paper->set_plain_text(QString());
     force_foreground(paper->windowHandle());
     paper->memo1->setFocus();
     paper->apply_color_set(settings_.ini_defaultpapercolor);

@@ -1,6 +1,7 @@
 #include "dropped_files.h"
 
 #include "rtf.h"
+#include "text_style.h"
 
 #include <QFileInfo>
 #include <QTextDocument>
@@ -19,7 +20,8 @@ QString script_question(const QString& path) {
         .arg(QFileInfo(path).fileName());
 }
 
-void load_text_file(QByteArrayView bytes, QTextDocument& document) {
+void load_text_file(QByteArrayView bytes, QTextDocument& document,
+                    const QTextCharFormat& plain_format) {
     if (rtf::read(bytes, document) == rtf::ReadStatus::not_rtf)
-        document.setPlainText(QString::fromUtf8(bytes));
+        set_plain_text(document, QString::fromUtf8(bytes), plain_format);
 }

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+class QTextCharFormat;
 class QTextDocument;
 
 // What a file dropped on a text paper does.
@@ -25,5 +26,6 @@ DropAction drop_action(const QString& path, bool text_visible, bool locked, bool
 QString script_question(const QString& path);
 
 // Replaces the document's content with a file's bytes: rich text when they
-// are RTF, plain UTF-8 text otherwise.
-void load_text_file(QByteArrayView bytes, QTextDocument& document);
+// are RTF, plain UTF-8 text in the format otherwise.
+void load_text_file(QByteArrayView bytes, QTextDocument& document,
+                    const QTextCharFormat& plain_format);

@@ -327,7 +327,8 @@ void PaperEditing::drop_file(const QString& path) {
     }
     QFile source(path);
     if (source.open(QIODevice::ReadOnly))
-        load_text_file(source.readAll(), *paper_.memo1->document());
+        load_text_file(source.readAll(), *paper_.memo1->document(),
+                       font_format(paper_.memo1->document()->defaultFont()));
 }
 
 void PaperEditing::scroll_extra(const QWheelEvent& event) {

@@ -69,3 +69,19 @@ QTextCharFormat font_change(const QFont& before, const QFont& after) {
         change.setFontStrikeOut(after.strikeOut());
     return change;
 }
+
+QTextCharFormat font_format(const QFont& font) {
+    QTextCharFormat format;
+    format.setFontFamilies({font.family()});
+    format.setFontPointSize(font.pointSizeF());
+    return format;
+}
+
+void set_plain_text(QTextDocument& document, const QString& text, const QTextCharFormat& format) {
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.setBlockCharFormat(format);
+    cursor.insertText(text, format);
+    document.setUndoRedoEnabled(true);
+}

@@ -3,6 +3,7 @@
 #include <QTextCharFormat>
 
 class QTextCursor;
+class QTextDocument;
 
 // The four styles the text menu toggles.
 enum class TextStyle { bold, italic, underline, strike_out };
@@ -22,3 +23,12 @@ QTextCharFormat style_change(TextStyle style, bool on);
 // weight, slant, underline, strike-out) and nothing else, so that a font
 // dialog confirmed unchanged changes nothing.
 QTextCharFormat font_change(const QFont& before, const QFont& after);
+
+// The format that gives text the font's face and size of its own.
+QTextCharFormat font_format(const QFont& font);
+
+// Replaces the document's text with plain text in the format, empty lines
+// and typing after it included: text without a format of its own would take
+// whatever default font the document gets later. The undo history starts
+// afresh, as with any text replaced whole.
+void set_plain_text(QTextDocument& document, const QString& text, const QTextCharFormat& format);

@@ -6,6 +6,7 @@
 #include "paper_file.h"
 #include "paper_host.h"
 #include "settings.h"
+#include "text_style.h"
 #include "text_wrap.h"
 #include "title_button.h"
 #include "translate_window.h"
@@ -188,6 +189,10 @@ void Tfrmpaper::set_created(double created) {
 
 void Tfrmpaper::set_title(const QString& title) {
     record_.title = title;
+}
+
+void Tfrmpaper::set_plain_text(const QString& text) {
+    ::set_plain_text(*memo1->document(), text, font_format(memo1->document()->defaultFont()));
 }
 
 void Tfrmpaper::set_script_path(const QString& path) {

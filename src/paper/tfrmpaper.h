@@ -35,6 +35,9 @@ public:
     QString paper_id() const;
     const QString& title() const { return record_.title; }
     void set_title(const QString& title);
+    // Replaces the text with plain text in the paper's font as it is now,
+    // which the text keeps whatever default font the paper gets later.
+    void set_plain_text(const QString& text);
     // Attaches a script file and shows the button that runs it.
     void set_script_path(const QString& path);
     double created() const { return record_.created; }

@@ -8,6 +8,7 @@
 #include "paper_editing.h"
 #include "paper_host.h"
 #include "text_editor.h"
+#include "text_style.h"
 #include "tfrmexp.h"
 #include "title_button.h"
 
@@ -148,13 +149,10 @@ void Tfrmpaper::add_script_text(const QString& addition, bool enable_lock) {
         document->setUndoRedoEnabled(false);
         QTextCursor end(document);
         end.movePosition(QTextCursor::End);
-        end.insertText(addition, QTextCharFormat());
+        end.insertText(addition, font_format(document->defaultFont()));
         document->setUndoRedoEnabled(true);
     } else {
-        // Without a format of its own the text control would give the whole
-        // text the format typing would take.
-        memo1->setCurrentCharFormat(QTextCharFormat());
-        memo1->setPlainText(memo1->toPlainText() + addition);
+        set_plain_text(memo1->toPlainText() + addition);
         plain_document_ = document;
         disconnect(plain_watch_);
         plain_watch_ = connect(document, &QTextDocument::contentsChanged, this, [this] {

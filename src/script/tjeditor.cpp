@@ -145,7 +145,7 @@ QString TJEditor::text() const {
 
 void TJEditor::set_text(const QString& text) {
     if (Tfrmpaper* paper = current_paper_())
-        paper->memo1->setPlainText(text);
+        paper->set_plain_text(text);
 }
 
 QString TJEditor::title() const {

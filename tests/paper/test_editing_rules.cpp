@@ -156,11 +156,14 @@ void TestEditingRules::dropped_file_content() {
     QFETCH(bool, bold);
     QTextDocument document;
     document.setPlainText(QStringLiteral("old text"));
-    load_text_file(bytes, document);
+    load_text_file(bytes, document, font_format(QFont(QStringLiteral("DejaVu Serif"), 9)));
     QCOMPARE(document.toPlainText(), text);
     QTextCursor first(&document);
     first.setPosition(1);
     QCOMPARE(has_style(first.charFormat(), TextStyle::bold), bold);
+    // Plain text has the paper's font of its own; rich text its own formats.
+    QCOMPARE(first.charFormat().fontFamilies().toStringList().value(0) == "DejaVu Serif",
+             !bytes.startsWith("{\\rtf"));
 }
 
 void TestEditingRules::style_toggle_touches_its_own_style_data() {

@@ -1,0 +1,101 @@
+#include "fake_paper_host.h"
+#include "paper_file.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <memory>
+
+// What a paper holds: text set as plain text keeps the font it was set in.
+class TestPaperContent : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void plain_text_keeps_its_font_data();
+    void plain_text_keeps_its_font();
+
+private:
+    Tfrmpaper* make_paper();
+    std::unique_ptr<FakePaperHost> host;
+};
+
+void TestPaperContent::init() {
+    host = std::make_unique<FakePaperHost>();
+}
+
+void TestPaperContent::cleanup() {
+    qDeleteAll(host->papers);
+    host.reset();
+}
+
+Tfrmpaper* TestPaperContent::make_paper() {
+    auto* paper = new Tfrmpaper(*host, nullptr);
+    paper->set_created(46000.0 + host->papers.size());
+    paper->setGeometry(100, 100, 200, 120);
+    paper->show();
+    host->papers.append(paper);
+    return paper;
+}
+
+namespace {
+
+// The faces and sizes the document's characters and paragraph ends show,
+// each once: "DejaVu Sans 8".
+QString fonts_of(const QTextDocument& document) {
+    QStringList fonts;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextCursor at(block);
+        for (int offset = 0; offset < block.length(); ++offset) {
+            at.setPosition(block.position() + offset);
+            const QFont shown = at.charFormat().font().resolve(document.defaultFont());
+            fonts << shown.family() + u' ' + QString::number(shown.pointSize());
+        }
+    }
+    fonts.removeDuplicates();
+    return fonts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void TestPaperContent::plain_text_keeps_its_font_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("stay on top") << "stay on top";
+    QTest::newRow("scroll bars") << "scroll bars";
+    QTest::newRow("scroll bars off again") << "scroll bars twice";
+}
+
+// Text given by "/n", a script or the online exchange, and text typed into a
+// new paper, keep the paper's font when the default font changes and a
+// toggle applies the edit settings again; the file gets that font too.
+void TestPaperContent::plain_text_keeps_its_font() {
+    QFETCH(QString, change);
+    host->settings_.default_font = {"DejaVu Sans", 8, 0};
+    Tfrmpaper* paper = make_paper();
+    paper->set_plain_text(QStringLiteral("first\n\nthird"));
+    QTextCursor end(paper->memo1->document());
+    end.movePosition(QTextCursor::End);
+    paper->memo1->setTextCursor(end);
+    QTest::keyClicks(paper->memo1, QStringLiteral(" typed"));
+
+    host->settings_.default_font = {"DejaVu Sans Mono", 20, 0};
+    if (change == "stay on top") {
+        paper->btn_upClick();
+    } else {
+        paper->ShowScrollBar1Click();
+        if (change == "scroll bars twice")
+            paper->ShowScrollBar1Click();
+    }
+
+    const QTextDocument* document = paper->memo1->document();
+    QCOMPARE(fonts_of(*document), QStringLiteral("DejaVu Sans 8"));
+    const auto read = read_paper_bytes(paper_file_bytes(paper->record(), *document, {}));
+    QVERIFY(read);
+    QCOMPARE(read->body->toPlainText(), QStringLiteral("first\n\nthird typed"));
+    QCOMPARE(fonts_of(*read->body), QStringLiteral("DejaVu Sans 8"));
+}
+
+QTEST_MAIN(TestPaperContent)
+#include "test_paper_content.moc"
