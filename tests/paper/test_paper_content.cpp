@@ -18,7 +18,6 @@ private Q_SLOTS:
     void plain_text_keeps_its_font();
 
 private:
-    Tfrmpaper* make_paper();
     std::unique_ptr<FakePaperHost> host;
 };
 
@@ -29,15 +28,6 @@ void TestPaperContent::init() {
 void TestPaperContent::cleanup() {
     qDeleteAll(host->papers);
     host.reset();
-}
-
-Tfrmpaper* TestPaperContent::make_paper() {
-    auto* paper = new Tfrmpaper(*host, nullptr);
-    paper->set_created(46000.0 + host->papers.size());
-    paper->setGeometry(100, 100, 200, 120);
-    paper->show();
-    host->papers.append(paper);
-    return paper;
 }
 
 namespace {
@@ -73,7 +63,7 @@ void TestPaperContent::plain_text_keeps_its_font_data() {
 void TestPaperContent::plain_text_keeps_its_font() {
     QFETCH(QString, change);
     host->settings_.default_font = {"DejaVu Sans", 8, 0};
-    Tfrmpaper* paper = make_paper();
+    Tfrmpaper* paper = host->make_paper();
     paper->set_plain_text(QStringLiteral("first\n\nthird"));
     QTextCursor end(paper->memo1->document());
     end.movePosition(QTextCursor::End);
