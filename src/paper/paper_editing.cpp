@@ -199,7 +199,20 @@ void PaperEditing::set_web_view(QWidget* view, std::function<bool()> busy) {
     web_view_ = view;
     web_view_busy_ = std::move(busy);
     if (view)
-        view->installEventFilter(this);
+        watch_web_view(view);
+}
+
+// Keys go to the web view's focus proxy, a child that it makes when it
+// shows a page: the view and every child it gets are watched.
+void PaperEditing::watch_web_view(QObject* object) {
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        watch_web_view(child);
+}
+
+bool PaperEditing::in_web_view(QObject* object) const {
+    auto* widget = qobject_cast<QWidget*>(object);
+    return web_view_ && widget && (widget == web_view_ || web_view_->isAncestorOf(widget));
 }
 
 bool PaperEditing::view_shown() const {
@@ -376,15 +389,14 @@ bool PaperEditing::take_drop(QEvent* event) {
     return true;
 }
 
-void PaperEditing::send_ctrl_m_to_web_view() {
-    QWidget* view = web_view_;
+void PaperEditing::send_ctrl_m(QObject* receiver) {
     // A modifier key's own event carries the modifiers as they were before it.
     QKeyEvent ctrl_down(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
     QKeyEvent m_down(QEvent::KeyPress, Qt::Key_M, Qt::ControlModifier, QStringLiteral("\r"));
     QKeyEvent m_up(QEvent::KeyRelease, Qt::Key_M, Qt::ControlModifier, QStringLiteral("\r"));
     QKeyEvent ctrl_up(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
     for (QKeyEvent* key : {&ctrl_down, &m_down, &m_up, &ctrl_up})
-        QCoreApplication::sendEvent(view, key);
+        QCoreApplication::sendEvent(receiver, key);
 }
 
 bool PaperEditing::eventFilter(QObject* watched, QEvent* event) {
@@ -404,9 +416,13 @@ bool PaperEditing::eventFilter(QObject* watched, QEvent* event) {
         if (on_text || watched == &paper_)
             return take_drop(event);
         break;
+    case QEvent::ChildAdded:
+        if (in_web_view(watched))
+            watch_web_view(static_cast<QChildEvent*>(event)->child());
+        break;
     case QEvent::KeyPress:
-        if (watched == web_view_ && is_enter(event) && !(web_view_busy_ && web_view_busy_())) {
-            send_ctrl_m_to_web_view();
+        if (in_web_view(watched) && is_enter(event) && !(web_view_busy_ && web_view_busy_())) {
+            send_ctrl_m(watched);
             return true;
         }
         break;

@@ -93,7 +93,10 @@ private:
     void scroll_extra(const QWheelEvent& event);
     bool open_link_at(const QPoint& viewport_pos);
     bool take_drop(QEvent* event);
-    void send_ctrl_m_to_web_view();
+    void watch_web_view(QObject* object);
+    bool in_web_view(QObject* object) const;
+    // Sends Ctrl+M to the web view's widget that had the Enter key.
+    void send_ctrl_m(QObject* receiver);
     void make_html_view();
     void show_view(QWidget* view);
 

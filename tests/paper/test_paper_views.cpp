@@ -227,23 +227,34 @@ void TestPaperViews::reset_to_text_mode_brings_the_text_back() {
 
 void TestPaperViews::enter_on_a_web_view_sends_ctrl_m_data() {
     QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("to_focus_proxy");
     QTest::addColumn<QStringList>("keys");
     const QString ctrl = QString::number(int(Qt::ControlModifier));
-    QTest::newRow("ready") << false
-                           << QStringList{"down Control " + ctrl, "down M " + ctrl, "up M " + ctrl,
-                                          "up Control 0"};
-    QTest::newRow("busy: Enter goes through") << true << QStringList{"down Return 0"};
+    const QStringList ctrl_m{"down Control " + ctrl, "down M " + ctrl, "up M " + ctrl,
+                             "up Control 0"};
+    QTest::newRow("ready") << false << false << ctrl_m;
+    QTest::newRow("busy: Enter goes through") << true << false << QStringList{"down Return 0"};
+    // A web view hands its keys to a child it makes once it shows a page.
+    QTest::newRow("Enter on the view's focus proxy") << false << true << ctrl_m;
+    QTest::newRow("busy, on the focus proxy") << true << true << QStringList{"down Return 0"};
 }
 
 void TestPaperViews::enter_on_a_web_view_sends_ctrl_m() {
     QFETCH(bool, busy);
+    QFETCH(bool, to_focus_proxy);
     QFETCH(QStringList, keys);
     Tfrmpaper* paper = host->make_paper();
     auto* web = new KeyRecorder(paper);
     paper->editing->set_web_view(web, [busy] { return busy; });
+    KeyRecorder* receiver = web;
+    if (to_focus_proxy) {
+        auto* page = new QWidget(web);
+        receiver = new KeyRecorder(page);
+        web->setFocusProxy(receiver);
+    }
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(web, &enter);
-    QCOMPARE(web->keys, keys);
+    QApplication::sendEvent(receiver, &enter);
+    QCOMPARE(receiver->keys, keys);
 }
 
 QTEST_MAIN(TestPaperViews)
