@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -370,7 +371,9 @@ void Tfrmpaper::update_title_label() {
     palette.setColor(QPalette::WindowText, to_qcolor(record_.colors.title_color));
     Label1->setPalette(palette);
     Label1->setGeometry(geometry_.label1);
-    Label1->setText(*text);
+    // A title wider than the bar ends in "…" rather than in half a letter.
+    Label1->setText(
+        QFontMetrics(Label1->font()).elidedText(*text, Qt::ElideRight, geometry_.label1.width()));
 }
 
 void Tfrmpaper::apply_color_set(int index) {

@@ -2,13 +2,16 @@
 #include "paper_file.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 
 #include <memory>
 
-// What a paper holds: text set as plain text keeps the font it was set in.
+// What a paper holds: text set as plain text keeps the font it was set in;
+// its title shows in whole letters.
 class TestPaperContent : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -16,6 +19,8 @@ private Q_SLOTS:
     void cleanup();
     void plain_text_keeps_its_font_data();
     void plain_text_keeps_its_font();
+    void title_that_does_not_fit_ends_in_an_ellipsis_data();
+    void title_that_does_not_fit_ends_in_an_ellipsis();
 
 private:
     std::unique_ptr<FakePaperHost> host;
@@ -85,6 +90,33 @@ void TestPaperContent::plain_text_keeps_its_font() {
     QVERIFY(read);
     QCOMPARE(read->body->toPlainText(), QStringLiteral("first\n\nthird typed"));
     QCOMPARE(fonts_of(*read->body), QStringLiteral("DejaVu Sans 8"));
+}
+
+void TestPaperContent::title_that_does_not_fit_ends_in_an_ellipsis_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shown"); // "…": the title's first letters, then "…"
+    QTest::newRow("fits") << "Second"
+                          << "Second";
+    QTest::newRow("too long") << "Second thoughts on a rather long title"
+                              << "…";
+}
+
+// The title bar shows whole letters: a title that does not fit is cut at a
+// letter and ends in "…".
+void TestPaperContent::title_that_does_not_fit_ends_in_an_ellipsis() {
+    QFETCH(QString, title);
+    QFETCH(QString, shown);
+    Tfrmpaper* paper = host->make_paper();
+    paper->set_title(title);
+    paper->apply_layout(paper->colors(), 160, 90);
+    const QString text = paper->Label1->text();
+    QVERIFY(paper->Label1->isVisible());
+    if (shown == "…") {
+        QVERIFY2(text.endsWith(u'…') && title.startsWith(text.chopped(1)), qPrintable(text));
+    } else {
+        QCOMPARE(text, shown);
+    }
+    QVERIFY(QFontMetrics(paper->Label1->font()).horizontalAdvance(text) <= paper->Label1->width());
 }
 
 QTEST_MAIN(TestPaperContent)
