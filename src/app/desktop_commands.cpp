@@ -68,13 +68,10 @@ void arrange_papers(QList<Tfrmpaper*>& papers, QList<Tfrmpict*>& pictures, Arran
         }
     }
     const QList<QPoint> places = arrange_columns(sizes, work_area, side);
-    for (qsizetype i = 0; i < placed.size(); ++i) {
-        // Text papers move through their own placing, which snaps.
-        if (auto* paper = qobject_cast<Tfrmpaper*>(placed[i]))
-            paper->place(QRect(places[i], sizes[i]));
-        else
-            placed[i]->move(places[i]);
-    }
+    // Papers go exactly where the columns say: snapping, which would match
+    // their widths and edges to the papers beside them, is for the mouse.
+    for (qsizetype i = 0; i < placed.size(); ++i)
+        placed[i]->move(places[i]);
 }
 
 void show_paper(Tfrmpaper* paper) {

@@ -126,8 +126,8 @@ public:
     bool deleting() const { return deleting_; }
 
     // Moves and resizes the window, snapped to the other papers while the
-    // setting snap is on. Every change of the paper's position goes through
-    // here: mouse drags, a new paper's place, and whatever else moves papers.
+    // setting snap is on: mouse drags and a new paper's place go through
+    // here. "Arrange papers" does not: it puts papers exactly in its columns.
     void place(const QRect& proposed);
 
     // The bitmap scripts draw on, made on first use and kept at the window's
