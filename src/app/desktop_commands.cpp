@@ -8,7 +8,10 @@
 #include <QCoreApplication>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
+
 #include <QWindow>
+#include <memory>
 
 #include <algorithm>
 
@@ -94,4 +97,17 @@ void bring_all_to_front(const QList<QPointer<QWidget>>& windows_most_recent_firs
         if (*window && (*window)->isVisible())
             force_foreground((*window)->windowHandle());
     }
+}
+
+void when_tray_icon_placed(QObject* context, const std::function<QRect()>& icon_geometry,
+                           const std::function<void()>& then) {
+    auto* poll = new QTimer(context);
+    auto polls_left = std::make_shared<int>(50);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, polls_left, icon_geometry, then] {
+        if (!tray_icon_placed(icon_geometry()) && --*polls_left > 0)
+            return;
+        poll->deleteLater();
+        then();
+    });
+    poll->start(100);
 }

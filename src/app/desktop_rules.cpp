@@ -33,3 +33,7 @@ QPoint visible_position(const QRect& rect, const QList<QRect>& screens) {
     return {qMax(first.left(), qMin(rect.left(), first.right() + 1 - rect.width())),
             qMax(first.top(), qMin(rect.top(), first.bottom() + 1 - rect.height()))};
 }
+
+bool tray_icon_placed(const QRect& icon_geometry) {
+    return icon_geometry.isValid() && icon_geometry.topLeft() != QPoint(0, 0);
+}

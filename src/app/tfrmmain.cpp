@@ -5,6 +5,7 @@
 #include "command_target.h"
 #include "desktop_commands.h"
 #include "desktop_rules.h"
+#include "dialog_frame.h"
 #include "foreground.h"
 #include "global_hotkey.h"
 #include "locale_code.h"
@@ -303,7 +304,9 @@ void Tfrmmain::show_first_run_notice() {
                              "カスタマイズしてください。")
             : QStringLiteral("Please customize the Notification Area to Display Quillomatic Icon");
     if (QSystemTrayIcon::isSystemTrayAvailable())
-        show_balloon(1, QStringLiteral("Quillomatic"), text);
+        when_tray_icon_placed(
+            this, [this] { return TrayIcon1->geometry(); },
+            [this, text] { show_balloon(1, QStringLiteral("Quillomatic"), text); });
     else
         show_no_tray_notice();
     ini_.write_string(setting, QStringLiteral("isFirstrun"), QStringLiteral("1"));
@@ -318,6 +321,7 @@ void Tfrmmain::show_no_tray_notice() {
                        "To make a paper, start Quillomatic with /n."),
         QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    keep_above_papers(box);
     box->show();
 }
 

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void arrange_right_stacks_columns_oldest_first();
     void arrange_skips_locked_papers_when_asked();
     void arrange_places_exactly_while_snapping_is_on();
+    void balloon_waits_for_the_tray_to_place_the_icon();
     void lower_all_takes_papers_off_the_top();
     void roll_and_unroll_all_leave_hidden_papers();
     void chosen_paper_is_unrolled_and_back_in_place();
@@ -119,6 +120,25 @@ void TestDesktopCommands::arrange_places_exactly_while_snapping_is_on() {
     QCOMPARE(wide->geometry(), QRect(797, 0, 203, 100));
     QCOMPARE(narrow->geometry(), QRect(800, 100, 200, 100));
     QCOMPARE(next->geometry(), QRect(599, 0, 198, 100));
+}
+
+// A balloon shown before the tray has the icon points at the screen's top
+// left corner; the first-run balloon waits until the icon is in place.
+void TestDesktopCommands::balloon_waits_for_the_tray_to_place_the_icon() {
+    int asked = 0;
+    QRect shown_at;
+    QRect icon(0, 0, 22, 22);
+    when_tray_icon_placed(
+        main_controller.get(),
+        [&] {
+            if (++asked == 3)
+                icon.moveTo(1257, 1);
+            return icon;
+        },
+        [&] { shown_at = icon; });
+    QVERIFY(QTest::qWaitFor([&] { return shown_at.isValid(); }, 2000));
+    QCOMPARE(shown_at, QRect(1257, 1, 22, 22));
+    QCOMPARE(asked, 3);
 }
 
 void TestDesktopCommands::lower_all_takes_papers_off_the_top() {
