@@ -329,7 +329,8 @@ void Tfrmpaper::apply_layout(const PaperColors& colors, int width, int height) {
         resize(width, height);
     geometry_ = lay_out_paper(width, height, host_.settings().paper_bar_height);
 
-    const QColor bar = to_qcolor(colors.bar_color);
+    const PaperColors shown = shown_colors();
+    const QColor bar = to_qcolor(shown.bar_color);
     const std::pair<TitleButton*, QRect> buttons[] = {{btn_lock, geometry_.btn_lock},
                                                       {btn_scr, geometry_.btn_scr},
                                                       {btn_exp, geometry_.btn_exp},
@@ -340,7 +341,7 @@ void Tfrmpaper::apply_layout(const PaperColors& colors, int width, int height) {
         button->set_background(bar);
     }
 
-    set_memo_colors(memo1, colors);
+    set_memo_colors(memo1, shown);
     memo1->setGeometry(geometry_.memo1);
     editing->place_views(geometry_.memo1);
     update_title_label();
@@ -368,7 +369,7 @@ void Tfrmpaper::update_title_label() {
         Label1->setFont(title_label_font(label_cell_height_));
     }
     QPalette palette = Label1->palette();
-    palette.setColor(QPalette::WindowText, to_qcolor(record_.colors.title_color));
+    palette.setColor(QPalette::WindowText, to_qcolor(shown_colors().title_color));
     Label1->setPalette(palette);
     Label1->setGeometry(geometry_.label1);
     // A title wider than the bar ends in "…" rather than in half a letter.
@@ -505,7 +506,7 @@ void Tfrmpaper::keyPressEvent(QKeyEvent* event) {
 
 void Tfrmpaper::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint_paper_background(painter, geometry_, record_.colors);
+    paint_paper_background(painter, geometry_, shown_colors());
 }
 
 void Tfrmpaper::closeEvent(QCloseEvent* event) {

@@ -81,6 +81,9 @@ public:
     bool rolled() const { return record_.rolled_height > 0; }
     bool scroll_bars_shown() const;
     const PaperColors& colors() const override { return record_.colors; }
+    // The colours the paper is painted in: its own, or blended when it shows
+    // faded on a desktop that cannot blend windows.
+    PaperColors shown_colors() const;
     void apply_colors(const PaperColors& colors) override;
     void Customcolor1Click();
     const PaperGeometry& layout() const { return geometry_; }
@@ -95,6 +98,11 @@ public:
     int expire_action() const { return record_.expire_action; }
     bool expiry_fired() const { return expiry_fired_; }
     void expire();
+    // How opaque the paper shows, 1 when it has not faded. A desktop that
+    // blends windows gets the window's opacity; on one that cannot, the
+    // paper's colours are blended toward the desktop's.
+    void show_opacity(double opacity);
+    double shown_opacity() const { return opacity_; }
 
     // Scripts: the script button, its menu and the settings dialog's page.
     const QString& script_path() const { return record_.script_path; }
@@ -189,6 +197,8 @@ private:
     bool deleting_ = false;
     // The expiry has fired since it was last set or since the start.
     bool expiry_fired_ = false;
+    double opacity_ = 1.0;
+    bool colors_blended_ = false; // faded on a desktop that cannot blend windows
     qint64 script_last_run_ = 0;
     // The document as a script's output last left it: plain text, until
     // anything else changes it. Output is then only added at its end, so
