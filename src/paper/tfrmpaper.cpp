@@ -402,6 +402,10 @@ void Tfrmpaper::set_stay_on_top(bool on) {
     move(position);
     if (was_visible)
         show();
+    // A paper that comes on top while a dialog is open (its expiry brought
+    // it to the front) goes under the dialog, which stays on top too.
+    if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != this)
+        dialog->raise();
     apply_edit_settings();
     QCoreApplication::processEvents();
     btn_up->setChecked(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
