@@ -11,7 +11,8 @@ QString paper_menu_caption(const QString& title, const QString& text) {
         return c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
                c == QChar::ParagraphSeparator;
     });
-    return text.first(line_end - text.begin());
+    // Pictures in the line have no letters to show.
+    return text.first(line_end - text.begin()).remove(QChar::ObjectReplacementCharacter);
 }
 
 int shake_top(int top, int step) {

@@ -15,12 +15,17 @@ enum class DropAction {
     // A script or text file: the paper comes to the front and asks whether
     // the file becomes its script or its text.
     ask_script,
+    // A picture (a PNG, JPEG, GIF or BMP file, whatever its name) goes into
+    // the text where it is dropped.
+    insert_picture,
     // Any other file replaces the text, without a question.
     load_text,
 };
 
-// text_visible: the text is not hidden behind an HTML or web view.
-DropAction drop_action(const QString& path, bool text_visible, bool locked, bool exists);
+// text_visible: the text is not hidden behind an HTML or web view; picture:
+// the file holds a picture (picture_file_format).
+DropAction drop_action(const QString& path, bool text_visible, bool locked, bool exists,
+                       bool picture);
 
 // The question asked for a dropped ".dms" or ".txt" file.
 QString script_question(const QString& path);

@@ -8,6 +8,8 @@
 #include "foreground.h"
 #include "message_box.h"
 #include "paper_host.h"
+#include "paper_pictures.h"
+#include "picture.h"
 #include "settings.h"
 #include "text_menu.h"
 #include "tfrmexp.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -317,10 +320,17 @@ void PaperEditing::HTMLview1Click() {
         html_view_->hide();
 }
 
-void PaperEditing::drop_file(const QString& path) {
+void PaperEditing::drop_file(const QString& path, std::optional<QPoint> text_pos) {
     const QFileInfo file(path);
     const DropAction action =
-        drop_action(path, paper_.memo1->isVisible(), paper_.locked(), file.isFile());
+        drop_action(path, paper_.memo1->isVisible(), paper_.locked(), file.isFile(),
+                    file.isFile() && !picture_file_format(path).isEmpty());
+    if (action == DropAction::insert_picture) {
+        if (text_pos)
+            paper_.memo1->setTextCursor(paper_.memo1->cursorForPosition(*text_pos));
+        insert_picture_file(path);
+        return;
+    }
     if (action == DropAction::ask_script || action == DropAction::front_only)
         force_foreground(paper_.windowHandle());
     if (action == DropAction::ask_script) {
@@ -378,14 +388,29 @@ bool PaperEditing::open_link_at(const QPoint& viewport_pos) {
     return true;
 }
 
-bool PaperEditing::take_drop(QEvent* event) {
+void PaperEditing::insert_picture_file(const QString& path) {
+    QFile file(path);
+    QImageReader header(path);
+    if (!rtf::within_picture_bounds(file.size(), header.size()) ||
+        !file.open(QIODevice::ReadOnly)) {
+        MessageBoxes::show(&paper_, QMessageBox::Warning, QStringLiteral("Quillomatic"),
+                           QStringLiteral("This picture is too large for a paper."));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    paper_.memo1->insert_picture(QImage::fromData(bytes), bytes);
+}
+
+bool PaperEditing::take_drop(QWidget* target, QEvent* event) {
     auto* drop = static_cast<QDropEvent*>(event);
     const QString path = first_local_file(drop->mimeData());
     if (path.isEmpty())
         return false;
     drop->acceptProposedAction();
-    if (event->type() == QEvent::Drop)
-        drop_file(path);
+    if (event->type() == QEvent::Drop) {
+        const QPoint on_screen = target->mapToGlobal(drop->position().toPoint());
+        drop_file(path, paper_.memo1->viewport()->mapFromGlobal(on_screen));
+    }
     return true;
 }
 
@@ -414,7 +439,7 @@ bool PaperEditing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove:
     case QEvent::Drop:
         if (on_text || watched == &paper_)
-            return take_drop(event);
+            return take_drop(static_cast<QWidget*>(watched), event);
         break;
     case QEvent::ChildAdded:
         if (in_web_view(watched))

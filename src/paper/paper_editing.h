@@ -3,6 +3,7 @@
 #include "text_style.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <functional>
@@ -74,8 +75,9 @@ public:
     // output would otherwise have the whole text searched for every piece.
     void underline_urls_later();
 
-    // A file dropped on the paper.
-    void drop_file(const QString& path);
+    // A file dropped on the paper; a picture goes into the text at
+    // `text_pos` (in the text's viewport), else at the caret.
+    void drop_file(const QString& path, std::optional<QPoint> text_pos = std::nullopt);
 
     // Ask the user for a font and for the text's colour, starting from the
     // given ones; nothing when the user cancels. Tests replace them.
@@ -92,7 +94,8 @@ private:
     void underline_urls();
     void scroll_extra(const QWheelEvent& event);
     bool open_link_at(const QPoint& viewport_pos);
-    bool take_drop(QEvent* event);
+    bool take_drop(QWidget* target, QEvent* event);
+    void insert_picture_file(const QString& path);
     void watch_web_view(QObject* object);
     bool in_web_view(QObject* object) const;
     // Sends Ctrl+M to the web view's widget that had the Enter key.

@@ -45,7 +45,7 @@ void set_memo_colors(QTextEdit* memo, const PaperColors& colors) {
 Tfrmpaper::Tfrmpaper(PaperHost& host, QWidget* owner)
     : QWidget(owner, paper_window_flags(false)), host_(host),
       minimum_size_(paper_minimum_size(host.settings().paper_bar_height)) {
-    memo1 = new QTextEdit(this);
+    memo1 = new PaperText(this);
     memo1->setFrameShape(QFrame::NoFrame);
     memo1->setAcceptRichText(true);
     memo1->setTabChangesFocus(false);

@@ -5,6 +5,7 @@
 #include "paper_layout.h"
 #include "paper_record.h"
 #include "paper_resize.h"
+#include "paper_text.h"
 
 #include <QImage>
 #include <QPointer>
@@ -20,7 +21,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTextDocument;
-class QTextEdit;
 class TitleButton;
 
 // A text paper on the desktop: a frameless tool window with a coloured title
@@ -49,7 +49,7 @@ public:
     // Applies a record read from a paper file, with the paper's text.
     void load_content(PaperFileContent content, bool script_exists);
 
-    QTextEdit* memo1 = nullptr;
+    PaperText* memo1 = nullptr;
     QLabel* Label1 = nullptr;
     TitleButton* btn_lock = nullptr;
     TitleButton* btn_scr = nullptr;

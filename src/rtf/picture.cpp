@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBlock>
 #include <QUrl>
 
 #include <algorithm>
@@ -158,12 +159,17 @@ QImage display_image(const Picture& picture) {
     return image.isNull() ? placeholder(shown) : image;
 }
 
-QTextImageFormat add_picture(QTextDocument& document, const Picture& picture) {
+QTextImageFormat add_picture(QTextDocument& document, const Picture& picture, const QImage& image) {
     const QUrl name = image_name(picture);
     // The same picture twice is decoded once.
     const QVariant known = document.resource(QTextDocument::UserResource, data_name(name));
     if (!known.canConvert<Picture>() || !(known.value<Picture>() == picture)) {
-        document.addResource(QTextDocument::ImageResource, name, display_image(picture));
+        const QSize kept = kept_size(display_size(picture));
+        document.addResource(QTextDocument::ImageResource, name,
+                             image.isNull()
+                                 ? display_image(picture)
+                                 : image.scaled(kept.boundedTo(image.size()), Qt::KeepAspectRatio,
+                                                Qt::SmoothTransformation));
         document.addResource(QTextDocument::UserResource, data_name(name),
                              QVariant::fromValue(picture));
     }
@@ -188,6 +194,25 @@ std::optional<Picture> picture_at(const QTextDocument& document, const QTextImag
         return std::nullopt;
     const QSize size(qRound(format.width()), qRound(format.height()));
     return picture_of_image(image, size.isEmpty() ? image.size() : size);
+}
+
+void copy_pictures(const QTextDocument& from, QTextDocument& to) {
+    for (QTextBlock block = to.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            // By the name the text uses, and without decoding anything again.
+            const QUrl name(format.toImageFormat().name());
+            for (const auto& [type, url] :
+                 {std::pair{QTextDocument::ImageResource, name},
+                  std::pair{QTextDocument::UserResource, data_name(name)}}) {
+                const QVariant resource = from.resource(type, url);
+                if (resource.isValid())
+                    to.addResource(type, url, resource);
+            }
+        }
+    }
 }
 
 Picture picture_of_image(const QImage& image, QSize shown, const QByteArray& file_bytes) {

@@ -48,13 +48,19 @@ QSize display_size(const Picture& picture);
 QImage display_image(const Picture& picture);
 
 // Makes the picture one of the document's resources and returns the format
-// of a character that shows it.
-QTextImageFormat add_picture(QTextDocument& document, const Picture& picture);
+// of a character that shows it. `image`, when given, is what the picture
+// shows (the image it was made from), which spares decoding it again.
+QTextImageFormat add_picture(QTextDocument& document, const Picture& picture,
+                             const QImage& image = {});
 
 // The picture a character with this format shows: as read or added, or made
 // from the document's image when nothing else put it there (PNG then);
 // nothing when the document has neither.
 std::optional<Picture> picture_at(const QTextDocument& document, const QTextImageFormat& format);
+
+// Gives `to` the pictures its text shows from `from`'s resources, for text
+// copied from one document to the other.
+void copy_pictures(const QTextDocument& from, QTextDocument& to);
 
 // A picture of an image the user pasted or dropped, shown at `shown` pixels.
 // A file's own PNG or JPEG bytes are kept as they are; other images are

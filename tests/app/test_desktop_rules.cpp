@@ -36,6 +36,8 @@ void TestDesktopRules::menu_caption_data() {
     QTest::newRow("empty paper") << ""
                                  << ""
                                  << "";
+    QTest::newRow("pictures in the first line")
+        << "" << QStringLiteral("\uFFFCscreenshot\uFFFC\nmore") << "screenshot";
 }
 
 void TestDesktopRules::menu_caption() {

@@ -1,4 +1,5 @@
 #include "dropped_files.h"
+#include "paper_pictures.h"
 #include "text_style.h"
 #include "url_detection.h"
 
@@ -11,7 +12,7 @@ Q_DECLARE_METATYPE(DropAction)
 Q_DECLARE_METATYPE(TextStyle)
 
 // The editing rules of a text paper: addresses in the text, dropped files,
-// style toggles, font changes.
+// style toggles, font changes, the size of pictures put into the text.
 class TestEditingRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void style_toggle_touches_its_own_style();
     void font_change_holds_what_changed_data();
     void font_change_holds_what_changed();
+    void picture_size_in_text_data();
+    void picture_size_in_text();
 };
 
 void TestEditingRules::urls_in_text_data() {
@@ -101,28 +104,38 @@ void TestEditingRules::drop_decision_data() {
     QTest::addColumn<bool>("text_visible");
     QTest::addColumn<bool>("locked");
     QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("picture");
     QTest::addColumn<DropAction>("action");
+    QTest::newRow("picture goes into the text")
+        << "/a/shot.png" << true << false << true << true << DropAction::insert_picture;
+    QTest::newRow("picture with another name")
+        << "/a/shot.dat" << true << false << true << true << DropAction::insert_picture;
+    QTest::newRow("picture on a locked paper")
+        << "/a/shot.png" << true << true << true << true << DropAction::nothing;
+    QTest::newRow("picture behind a view")
+        << "/a/shot.png" << false << false << true << true << DropAction::nothing;
     QTest::newRow("script file asks")
-        << "/a/b.dms" << true << false << true << DropAction::ask_script;
+        << "/a/b.dms" << true << false << true << false << DropAction::ask_script;
     QTest::newRow("text file in capitals asks")
-        << "/a/B.TXT" << true << false << true << DropAction::ask_script;
+        << "/a/B.TXT" << true << false << true << false << DropAction::ask_script;
     QTest::newRow("text file on a locked paper: front only")
-        << "/a/b.txt" << true << true << true << DropAction::front_only;
+        << "/a/b.txt" << true << true << true << false << DropAction::front_only;
     QTest::newRow("text file behind a view: front only")
-        << "/a/b.txt" << false << false << true << DropAction::front_only;
+        << "/a/b.txt" << false << false << true << false << DropAction::front_only;
     QTest::newRow("missing text file: front only")
-        << "/a/b.Dms" << true << false << false << DropAction::front_only;
-    QTest::newRow("rtf file loads") << "/a/b.rtf" << true << false << true << DropAction::load_text;
+        << "/a/b.Dms" << true << false << false << false << DropAction::front_only;
+    QTest::newRow("rtf file loads")
+        << "/a/b.rtf" << true << false << true << false << DropAction::load_text;
     QTest::newRow("file without extension loads")
-        << "/a/notes" << true << false << true << DropAction::load_text;
+        << "/a/notes" << true << false << true << false << DropAction::load_text;
     QTest::newRow("txt inside the name is no text file")
-        << "/a/b.txt.bak" << true << false << true << DropAction::load_text;
+        << "/a/b.txt.bak" << true << false << true << false << DropAction::load_text;
     QTest::newRow("other file on a locked paper")
-        << "/a/b.rtf" << true << true << true << DropAction::nothing;
+        << "/a/b.rtf" << true << true << true << false << DropAction::nothing;
     QTest::newRow("other file behind a view")
-        << "/a/b.rtf" << false << false << true << DropAction::nothing;
+        << "/a/b.rtf" << false << false << true << false << DropAction::nothing;
     QTest::newRow("missing other file")
-        << "/a/b.rtf" << true << false << false << DropAction::nothing;
+        << "/a/b.rtf" << true << false << false << false << DropAction::nothing;
 }
 
 void TestEditingRules::drop_decision() {
@@ -130,8 +143,9 @@ void TestEditingRules::drop_decision() {
     QFETCH(bool, text_visible);
     QFETCH(bool, locked);
     QFETCH(bool, exists);
+    QFETCH(bool, picture);
     QFETCH(DropAction, action);
-    QCOMPARE(drop_action(path, text_visible, locked, exists), action);
+    QCOMPARE(drop_action(path, text_visible, locked, exists, picture), action);
 }
 
 void TestEditingRules::script_question_names_the_file_only() {
@@ -250,6 +264,25 @@ void TestEditingRules::font_change_holds_what_changed() {
     }
     QCOMPARE(set.join(u' '), change);
     QCOMPARE(format.properties().size(), set.size());
+}
+
+void TestEditingRules::picture_size_in_text_data() {
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<int>("text_width");
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("narrower than the text") << QSize(40, 30) << 190 << QSize(40, 30);
+    QTest::newRow("as wide as the text") << QSize(190, 30) << 190 << QSize(190, 30);
+    QTest::newRow("a screenshot") << QSize(1920, 1080) << 290 << QSize(290, 163);
+    QTest::newRow("a tall strip") << QSize(400, 4000) << 100 << QSize(100, 1000);
+    QTest::newRow("a thin line stays a pixel high") << QSize(4000, 1) << 100 << QSize(100, 1);
+    QTest::newRow("no room at all") << QSize(50, 50) << 0 << QSize(1, 1);
+}
+
+void TestEditingRules::picture_size_in_text() {
+    QFETCH(QSize, image);
+    QFETCH(int, text_width);
+    QFETCH(QSize, shown);
+    QCOMPARE(::picture_size_in_text(image, text_width), shown);
 }
 
 QTEST_GUILESS_MAIN(TestEditingRules)
