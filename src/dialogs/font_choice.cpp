@@ -26,14 +26,32 @@ QFont font_dialog_start(const QFont& font) {
     return start;
 }
 
+QFont chosen_font(const QFont& given, const QFont& shown, const QFont& chosen) {
+    QFont font = given;
+    if (chosen.family() != shown.family())
+        font.setFamilies({chosen.family()});
+    if (chosen.pointSizeF() != shown.pointSizeF())
+        font.setPointSizeF(chosen.pointSizeF());
+    if (chosen.weight() != shown.weight())
+        font.setWeight(chosen.weight());
+    if (chosen.italic() != shown.italic())
+        font.setItalic(chosen.italic());
+    if (chosen.underline() != shown.underline())
+        font.setUnderline(chosen.underline());
+    if (chosen.strikeOut() != shown.strikeOut())
+        font.setStrikeOut(chosen.strikeOut());
+    return font;
+}
+
 std::optional<QFont> ask_for_font(const QFont& initial, QWidget* parent,
                                   QFontDialog::FontDialogOptions options) {
     QFontDialog dialog(font_dialog_start(initial), parent);
     dialog.setOptions(options);
     keep_above_papers(&dialog);
+    const QFont shown = dialog.currentFont();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.selectedFont();
+    return chosen_font(initial, shown, dialog.selectedFont());
 }
 
 std::optional<QColor> ask_for_color(const QColor& initial, QWidget* parent, const QString& title) {

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <functional>
+
 // The font dialog opens on a font as it is: the style it shows is the font's
 // own, not the first the family lists. The DejaVu fonts come with the build's
 // packages.
@@ -12,6 +14,8 @@ private Q_SLOTS:
     void start_style();
     void dialog_confirmed_unchanged_gives_the_font_back_data();
     void dialog_confirmed_unchanged_gives_the_font_back();
+    void chosen_font_keeps_what_was_not_changed_data();
+    void chosen_font_keeps_what_was_not_changed();
 };
 
 namespace {
@@ -69,6 +73,39 @@ void TestFontChoice::dialog_confirmed_unchanged_gives_the_font_back() {
     QCOMPARE(chosen.italic(), italic);
     QCOMPARE(chosen.bold(), bold);
     QCOMPARE(chosen.pointSize(), 10);
+}
+
+void TestFontChoice::chosen_font_keeps_what_was_not_changed_data() {
+    QTest::addColumn<QFont>("chosen");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("bold");
+    // A face that is not installed ("ＭＳ Ｐゴシック" on Linux) shows as "Sans Serif".
+    const QFont shown(QStringLiteral("Sans Serif"), 9);
+    const auto with = [&shown](const std::function<void(QFont&)>& edit) {
+        QFont font = shown;
+        edit(font);
+        return font;
+    };
+    QTest::newRow("nothing changed") << shown << "ＭＳ Ｐゴシック" << 9 << false;
+    QTest::newRow("size") << with([](QFont& f) { f.setPointSize(14); }) << "ＭＳ Ｐゴシック" << 14
+                          << false;
+    QTest::newRow("bold") << with([](QFont& f) { f.setBold(true); }) << "ＭＳ Ｐゴシック" << 9
+                          << true;
+    QTest::newRow("face") << with([](QFont& f) { f.setFamilies({QStringLiteral("DejaVu Serif")}); })
+                          << "DejaVu Serif" << 9 << false;
+}
+
+void TestFontChoice::chosen_font_keeps_what_was_not_changed() {
+    QFETCH(QFont, chosen);
+    QFETCH(QString, family);
+    QFETCH(int, size);
+    QFETCH(bool, bold);
+    const QFont given(QStringLiteral("ＭＳ Ｐゴシック"), 9);
+    const QFont font = chosen_font(given, QFont(QStringLiteral("Sans Serif"), 9), chosen);
+    QCOMPARE(font.family(), family);
+    QCOMPARE(font.pointSize(), size);
+    QCOMPARE(font.bold(), bold);
 }
 
 QTEST_MAIN(TestFontChoice)
