@@ -1,5 +1,6 @@
 // paper-picture-bench: a text paper holding a pasted screenshot of about
-// 2 MB (1920 × 1080 PNG): how long pasting takes (storing the picture),
+// 2 MB (1920 × 1080 PNG): how long pasting takes (from PNG bytes, and from
+// a bare image that must be encoded),
 // writing the paper file's bytes and saving them, reading the file back as
 // the program does at start, and scrolling through the text with the picture
 // on the way (one repaint per wheel step). Medians of 7 runs in
@@ -99,10 +100,18 @@ int main(int argc, char** argv) {
     const QSize shown = screen_size.scaled(paper_text_width, 10'000, Qt::KeepAspectRatio);
 
     rtf::Picture picture;
-    const double paste = timed([&] { picture = rtf::picture_of_image(screenshot, shown); });
+    const double encode = timed([&] { picture = rtf::picture_of_image(screenshot, shown); });
     std::printf("screenshot %dx%d, PNG %.2f MB, shown at %dx%d\n", screen_size.width(),
                 screen_size.height(), picture.data.size() / 1e6, shown.width(), shown.height());
-    print("paste (store as PNG)", paste);
+    // The clipboard of a screenshot tool holds PNG bytes, which the paper
+    // keeps; an image without them is encoded first.
+    const QByteArray png = picture.data;
+    print("paste PNG bytes (decode, keep, fit)", timed([&] {
+              QTextDocument pasted;
+              const QImage image = QImage::fromData(png);
+              rtf::add_picture(pasted, rtf::picture_of_image(image, shown, png), image);
+          }));
+    print("paste a bare image (encode as PNG)", encode);
 
     QTextDocument document;
     fill_paper(document, picture);
