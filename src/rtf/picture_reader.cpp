@@ -1,5 +1,7 @@
 #include "picture_reader.h"
 
+#include "numbers.h"
+
 #include <algorithm>
 
 namespace rtf {
@@ -10,16 +12,6 @@ namespace {
 // arithmetic on them overflows.
 constexpr int largest_dimension = 1'000'000;
 constexpr int largest_scale = 10'000;
-
-int nibble(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 int scaled(int twips, int percent) {
     return static_cast<int>(qint64(twips) * percent / 100);
@@ -73,7 +65,7 @@ void PictureReader::set(PictureWord word, int value) {
 
 void PictureReader::add_hex(QByteArrayView text) {
     for (const char c : text) {
-        const int value = nibble(c);
+        const int value = hex_digit_value(c);
         if (value < 0)
             continue;
         if (high_nibble_ < 0) {
