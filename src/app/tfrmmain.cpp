@@ -25,6 +25,7 @@
 #include "translate_window.h"
 #include "tray_icon_image.h"
 #include "tray_menu.h"
+#include "unsaved_papers.h"
 #include "version.h"
 
 #include <QApplication>
@@ -44,7 +45,6 @@ Q_LOGGING_CATEGORY(lcRegistry, "quillomatic.registry", QtWarningMsg)
 namespace {
 
 const QString setting = QStringLiteral("setting");
-constexpr int paper_id_length = 17;
 
 int random_below(int bound) {
     return QRandomGenerator::global()->bounded(bound);
@@ -63,8 +63,17 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
     QDir folder(::program_folder());
     folder.mkpath(QStringLiteral("clip"));
     folder.mkpath(QStringLiteral("data"));
+    folder.mkpath(QStringLiteral("recovery"));
 
     settings_ = read_settings(ini_);
+    unsaved_ = new UnsavedPapers(
+        ::program_folder(), [this] { return default_font(); }, [this] { return picture_entries(); },
+        this);
+    connect(unsaved_, &UnsavedPapers::copy_failed, this, [this](const QString& error) {
+        show_balloon(3, QStringLiteral("Quillomatic"),
+                     QStringLiteral("Recovery copies of unsaved papers cannot be written: ") +
+                         error);
+    });
     create_script_engine();
     online_ = std::make_unique<OnlineExchange>(*this, OnlineExchange::script_parser(*DMS1));
     hue_picker_ = new Tfrmcol(this);
@@ -191,61 +200,6 @@ QString Tfrmmain::data_folder() const {
     return program_path(QStringLiteral("data"));
 }
 
-void Tfrmmain::load_all_papers(const QStringList& arguments) {
-    load_text_papers();
-    load_picture_papers();
-    restore_stacking(read_comma_text(ini_.read_string(setting, QStringLiteral("zorder2"))));
-    TrayIcon1->show();
-    show_first_run_notice();
-    if (!arguments.isEmpty())
-        run_command_line(write_comma_text(arguments));
-}
-
-void Tfrmmain::load_text_papers() {
-    QDir data(data_folder());
-    data.mkpath(QStringLiteral("."));
-    const QStringList found = data.entryList(QDir::Files, QDir::Name);
-    const QStringList order = paper_load_order(settings_.zorder, found);
-    // Each window opens above the ones before it: load the most recent last.
-    for (auto it = order.crbegin(); it != order.crend(); ++it)
-        load_paper_file(data.filePath(*it));
-}
-
-void Tfrmmain::load_picture_papers() {
-    const QStringList entries = stored_picture_entries(ini_.snapshot());
-    for (const QString& text : entries) {
-        PictureEntry constructed;
-        constructed.created = to_day_count(clock_.now());
-        if (const auto entry = read_picture_entry(text, constructed))
-            load_picture_paper(*entry);
-    }
-}
-
-void Tfrmmain::load_picture_paper(const PictureEntry& entry) {
-    auto* picture = new Tfrmpict(*this, paper_owner());
-    picture->apply_stored_fields(entry);
-    // Its own stroke file does not count: only another paper of this run
-    // with the same id would share it.
-    picture->set_created(unique_creation_moment(picture->created(), taken_picture_ids(false)));
-    // Showing reads the stroke file, so the paper id must be right before.
-    show_picture_paper(*picture, entry.picture_path);
-    picture_list.append(picture);
-    if (entry.stay_on_top)
-        picture->stayontop1Click();
-    picture->apply_stored_memo(entry);
-    picture->refresh_overlays();
-    qCInfo(lcRegistry, "loaded picture %s", qPrintable(picture->paper_id()));
-}
-
-void Tfrmmain::show_picture_paper(Tfrmpict& picture, const QString& file) {
-    // The placeholder shows while a picture that cannot be read is reported,
-    // and stays when it is.
-    picture.Button3Click();
-    picture.show();
-    if (!file.isEmpty() && QFileInfo::exists(file))
-        picture.load_picture(file);
-}
-
 QSet<QString> Tfrmmain::taken_picture_ids(bool with_stroke_files) const {
     QSet<QString> ids;
     const QDir clip(program_path(QStringLiteral("clip")));
@@ -268,6 +222,7 @@ Tfrmpict* Tfrmmain::new_picture_paper(int left, int top, const QString& file, in
     picture->frame = settings_.ini_pict_addframe;
     show_picture_paper(*picture, file);
     picture_list.append(picture);
+    unsaved_->add_picture(*picture);
     qCInfo(lcRegistry, "created picture %s", qPrintable(picture->paper_id()));
     return picture;
 }
@@ -280,19 +235,6 @@ void Tfrmmain::picture_paper_activated(QWidget* paper) {
 
 void Tfrmmain::set_default_picture_size(int size) {
     settings_.defaultpicturesize = bounded(size, int_key::defaultpicturesize.range);
-}
-
-void Tfrmmain::restore_stacking(const QStringList& zorder2) {
-    for (auto entry = zorder2.crbegin(); entry != zorder2.crend(); ++entry) {
-        if (entry->size() != paper_id_length)
-            continue;
-        for (const QPointer<QWidget>& window : activation_order_) {
-            if (window && window->windowTitle() == *entry) {
-                window->raise();
-                break;
-            }
-        }
-    }
 }
 
 void Tfrmmain::show_first_run_notice() {
@@ -313,13 +255,16 @@ void Tfrmmain::show_first_run_notice() {
 }
 
 void Tfrmmain::show_no_tray_notice() {
-    // Not modal: the start goes on, and the box goes when it is read.
-    auto* box = new QMessageBox(
-        QMessageBox::Information, QStringLiteral("Quillomatic"),
+    show_notice(
         QStringLiteral("This desktop has no notification area, so the menu of Quillomatic is in "
                        "the menu of every paper: right-click a paper and open \"Quillomatic\". "
-                       "To make a paper, start Quillomatic with /n."),
-        QMessageBox::Ok);
+                       "To make a paper, start Quillomatic with /n."));
+}
+
+void Tfrmmain::show_notice(const QString& text) {
+    // Not modal: the start goes on, and the box goes when it is read.
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Quillomatic"), text,
+                                QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     keep_above_papers(box);
     box->show();
@@ -356,6 +301,7 @@ Tfrmpaper* Tfrmmain::create_text_paper() {
     paper->apply_layout(paper->colors(), paper->width(), paper->height());
     paper->show();
     paper_list.append(paper);
+    unsaved_->add(*paper, UnsavedPapers::Origin::fresh);
     paper->apply_edit_settings();
     // What the user types takes the paper's font now, not whatever default
     // font the paper gets later.
@@ -365,56 +311,6 @@ Tfrmpaper* Tfrmmain::create_text_paper() {
     paper->apply_color_set(settings_.ini_defaultpapercolor);
     qCInfo(lcRegistry, "created %s", qPrintable(paper->paper_id()));
     return paper;
-}
-
-bool Tfrmmain::load_paper_file(const QString& path) {
-    auto content = read_paper_file(path);
-    if (!content || !content->record.visible)
-        return false;
-    enter_paper(open_paper(std::move(*content)));
-    return true;
-}
-
-Tfrmpaper* Tfrmmain::open_paper(PaperFileContent content) {
-    // A copied file, or one another program named, may claim the id of
-    // another paper or file: saving it under that id would overwrite the
-    // other paper's text. It takes a free id instead.
-    double& created = content.record.created;
-    if (paper_id_of_day_count(created) != content.file_name)
-        created = unique_creation_moment(created, taken_paper_ids());
-    auto* paper = new Tfrmpaper(*this, paper_owner());
-    const QString script = content.record.script_path;
-    paper->load_content(std::move(content), !script.isEmpty() && QFileInfo::exists(script));
-    return paper;
-}
-
-void Tfrmmain::enter_paper(Tfrmpaper* paper) {
-    paper->setObjectName(QStringLiteral("frmpaper%1").arg(paper_list.size() + 1));
-    paper_list.append(paper);
-    qCInfo(lcRegistry, "loaded %s", qPrintable(paper->paper_id()));
-}
-
-QString Tfrmmain::restore_paper_file(const QString& path) {
-    auto content = read_paper_file(path);
-    if (!content)
-        return QStringLiteral("invalid data file");
-    // A restore whose write failed left the paper shown; a second window
-    // would save over what the user typed into the first.
-    for (Tfrmpaper* shown : paper_list) {
-        if (shown->isVisible() && shown->paper_id() == content->file_name) {
-            show_paper(shown);
-            return shown->save_paper();
-        }
-    }
-    Tfrmpaper* paper = open_paper(std::move(*content));
-    if (const QString error = paper->save_paper(); !error.isEmpty()) {
-        // Still in the trash can, as its file says.
-        paper->hide();
-        paper->deleteLater();
-        return error;
-    }
-    enter_paper(paper);
-    return {};
 }
 
 bool Tfrmmain::run_command_line(const QString& comma_text) {
@@ -515,6 +411,18 @@ void Tfrmmain::set_default_paper_size(const QSize& size) {
 bool Tfrmmain::close_query() {
     main_timer->stop();
     closing_ = true;
+    const QStringList errors = save_everything(true);
+    if (errors.isEmpty())
+        return true;
+    // The program stays open, so that nothing typed is lost without a word,
+    // and goes on as before: saving, expiring, backing up.
+    closing_ = false;
+    main_timer->start();
+    show_error(failure_summary(errors));
+    return false;
+}
+
+QStringList Tfrmmain::save_everything(bool hide_saved) {
     QSet<QString> ids;
     QStringList errors;
     for (Tfrmpaper* paper : paper_list) {
@@ -524,7 +432,7 @@ bool Tfrmmain::close_query() {
         // A paper whose file cannot be written stays where the user sees it.
         if (const QString error = paper->save_paper(); !error.isEmpty())
             errors.append(error);
-        else if (settings_.useMultiActive)
+        else if (hide_saved && settings_.useMultiActive)
             paper->hide();
     }
     qCInfo(lcRegistry, "saved all papers, %lld failed", qlonglong(errors.size()));
@@ -533,14 +441,22 @@ bool Tfrmmain::close_query() {
             ini_.write(settings_entries(settings_, window_captions(), picture_entries()));
         !error.isEmpty())
         errors.append(error);
-    if (errors.isEmpty())
-        return true;
-    // The program stays open, so that nothing typed is lost without a word,
-    // and goes on as before: saving, expiring, backing up.
-    closing_ = false;
-    main_timer->start();
-    show_error(failure_summary(errors));
-    return false;
+    else
+        unsaved_->pictures_saved();
+    // Whatever could not be saved keeps its recovery copy.
+    unsaved_->flush_and_wait();
+    return errors;
+}
+
+void Tfrmmain::save_before_going_away() {
+    if (closing_)
+        return;
+    closing_ = true;
+    main_timer->stop();
+    // No window may be touched: the display is gone.
+    const QStringList errors = save_everything(false);
+    for (const QString& error : errors)
+        qCWarning(lcRegistry, "%s", qPrintable(error));
 }
 
 void Tfrmmain::close_program() {

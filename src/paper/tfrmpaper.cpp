@@ -186,10 +186,12 @@ QString Tfrmpaper::paper_id() const {
 void Tfrmpaper::set_created(double created) {
     record_.created = created;
     setWindowTitle(paper_id());
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::set_title(const QString& title) {
     record_.title = title;
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::set_plain_text(const QString& text) {
@@ -199,6 +201,7 @@ void Tfrmpaper::set_plain_text(const QString& text) {
 void Tfrmpaper::set_script_path(const QString& path) {
     record_.script_path = path;
     btn_scr->show();
+    Q_EMIT changed();
 }
 
 bool Tfrmpaper::locked() const {
@@ -278,6 +281,7 @@ void Tfrmpaper::take_document(std::unique_ptr<QTextDocument> document) {
     document->setParent(memo1);
     // The text control deletes the document it made for itself.
     memo1->setDocument(document.release());
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::follow_wrap_mode(QTextDocument* document) {
@@ -303,19 +307,26 @@ QString Tfrmpaper::save_paper() {
     return write_paper_file(record());
 }
 
-QString Tfrmpaper::write_paper_file(const PaperRecord& record) {
+QByteArray Tfrmpaper::file_bytes(const PaperRecord& record) const {
     QTextCharFormat header_format;
     const QFont font = host_.default_font();
     header_format.setFontFamilies({font.family()});
     header_format.setFontPointSize(font.pointSizeF());
-    const QByteArray bytes = paper_file_bytes(record, *memo1->document(), header_format);
-    const QString error =
-        save_paper_file(paper_id(), bytes, host_.data_folder(), host_.program_folder());
-    if (error.isEmpty() && !retired_file_.isEmpty()) {
+    return paper_file_bytes(record, *memo1->document(), header_format);
+}
+
+QString Tfrmpaper::write_paper_file(const PaperRecord& record) {
+    Q_EMIT about_to_write();
+    const QString error = save_paper_file(paper_id(), file_bytes(record), host_.data_folder(),
+                                          host_.program_folder());
+    if (!error.isEmpty())
+        return error;
+    if (!retired_file_.isEmpty()) {
         QFile::remove(QDir(host_.data_folder()).filePath(retired_file_));
         retired_file_.clear();
     }
-    return error;
+    Q_EMIT written(record);
+    return {};
 }
 
 void Tfrmpaper::apply_edit_settings() {
@@ -347,6 +358,7 @@ void Tfrmpaper::apply_layout(const PaperColors& colors, int width, int height) {
     update_title_label();
     apply_shape();
     update();
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::update_title_label() {
@@ -385,6 +397,7 @@ void Tfrmpaper::apply_color_set(int index) {
 void Tfrmpaper::btn_lockClick() {
     memo1->setReadOnly(!memo1->isReadOnly());
     btn_lock->setChecked(locked());
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::btn_upClick() {
@@ -409,6 +422,7 @@ void Tfrmpaper::set_stay_on_top(bool on) {
     apply_edit_settings();
     QCoreApplication::processEvents();
     btn_up->setChecked(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::Image1DblClick() {
@@ -443,6 +457,7 @@ void Tfrmpaper::ShowScrollBar1Click() {
         memo1->setLineWrapMode(QTextEdit::WidgetWidth);
     }
     apply_edit_settings();
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::AutoResize1Click() {
@@ -462,6 +477,9 @@ void Tfrmpaper::AutoResize1Click() {
 bool Tfrmpaper::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         host_.text_paper_activated(paper_id());
+    // Whether it is shown is in its file too.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        Q_EMIT changed();
     return QWidget::event(event);
 }
 

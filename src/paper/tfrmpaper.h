@@ -65,6 +65,8 @@ public:
     bool save1Click();
     // Writes the paper file. Returns an empty string, or what went wrong.
     QString save_paper();
+    // What the paper file of the record and the paper's text holds.
+    QByteArray file_bytes(const PaperRecord& record) const;
     void apply_edit_settings();
     void apply_layout(const PaperColors& colors, int width, int height);
 
@@ -153,6 +155,15 @@ public:
     // layout on; none without a key.
     void set_color_key(std::optional<QColor> key) { color_key_ = key; }
 
+Q_SIGNALS:
+    // Something the paper file keeps besides the text changed: the place,
+    // the size, the colours, a flag, the title, the script, or the document
+    // itself was replaced. Edits of the text show in the document.
+    void changed();
+    // The paper file is about to be written; then it was, from this record.
+    void about_to_write();
+    void written(const PaperRecord& record);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -163,6 +174,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

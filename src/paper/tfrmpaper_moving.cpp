@@ -17,6 +17,11 @@ void Tfrmpaper::place(const QRect& proposed) {
     setGeometry(target);
 }
 
+void Tfrmpaper::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    Q_EMIT changed();
+}
+
 void Tfrmpaper::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (geometry_.width != width() || geometry_.height != height())
