@@ -56,7 +56,8 @@ std::optional<QFont> ask_for_font(const QFont& initial, QWidget* parent,
 
 std::optional<QColor> ask_for_color(const QColor& initial, QWidget* parent, const QString& title) {
     QColorDialog dialog(initial, parent);
-    dialog.setWindowTitle(title);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     keep_above_papers(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -23,6 +23,6 @@ QFont chosen_font(const QFont& given, const QFont& shown, const QFont& chosen);
 std::optional<QFont> ask_for_font(const QFont& initial, QWidget* parent,
                                   QFontDialog::FontDialogOptions options = {});
 
-// The platform's colour dialog, above the papers; nothing when the user
-// cancels.
+// The platform's colour dialog, above the papers, titled as given (as Qt
+// titles it when the title is empty); nothing when the user cancels.
 std::optional<QColor> ask_for_color(const QColor& initial, QWidget* parent, const QString& title);
