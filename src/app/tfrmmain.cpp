@@ -5,6 +5,7 @@
 #include "command_target.h"
 #include "desktop_commands.h"
 #include "desktop_rules.h"
+#include "dialog_frame.h"
 #include "foreground.h"
 #include "global_hotkey.h"
 #include "locale_code.h"
@@ -248,7 +249,9 @@ void Tfrmmain::show_first_run_notice() {
                              "カスタマイズしてください。")
             : QStringLiteral("Please customize the Notification Area to Display Quillomatic Icon");
     if (QSystemTrayIcon::isSystemTrayAvailable())
-        show_balloon(1, QStringLiteral("Quillomatic"), text);
+        when_tray_icon_placed(
+            this, [this] { return TrayIcon1->geometry(); },
+            [this, text] { show_balloon(1, QStringLiteral("Quillomatic"), text); });
     else
         show_no_tray_notice();
     ini_.write_string(setting, QStringLiteral("isFirstrun"), QStringLiteral("1"));
@@ -266,6 +269,7 @@ void Tfrmmain::show_notice(const QString& text) {
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Quillomatic"), text,
                                 QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    keep_above_papers(box);
     box->show();
 }
 
@@ -301,8 +305,10 @@ Tfrmpaper* Tfrmmain::create_text_paper() {
     paper->show();
     paper_list.append(paper);
     unsaved_->add(*paper, UnsavedPapers::Origin::fresh);
-    paper->memo1->clear();
     paper->apply_edit_settings();
+    // What the user types takes the paper's font now, not whatever default
+    // font the paper gets later.
+    paper->set_plain_text(QString());
     force_foreground(paper->windowHandle());
     paper->memo1->setFocus();
     paper->apply_color_set(settings_.ini_defaultpapercolor);
