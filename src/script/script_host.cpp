@@ -187,9 +187,10 @@ bool ScriptHost::under_watch(const std::function<void()>& run) {
 
 void ScriptHost::report_error(const QJSValue& error, const QStringList& stack) {
     const bool error_object = error.isError();
-    const int line = error_object && error.hasProperty(QStringLiteral("lineNumber"))
-                         ? error.property(QStringLiteral("lineNumber")).toInt()
-                         : stack_line(stack);
+    const int own_line = error_object && error.hasProperty(QStringLiteral("lineNumber"))
+                             ? error.property(QStringLiteral("lineNumber")).toInt()
+                             : stack_line(stack);
+    const int line = reported_line(own_line, stack);
     const QString name =
         error_object ? error.property(QStringLiteral("name")).toString() : QStringLiteral("Error");
     if (error.errorType() == QJSValue::SyntaxError)

@@ -1,6 +1,7 @@
 #include "script_library.h"
 
 #include "comma_text.h"
+#include "script_rules.h"
 
 #include <QFile>
 #include <QJSEngine>
@@ -100,7 +101,8 @@ QVariant ScriptLibrary::readTextFile(const QString& name) const {
 
 bool install_script_library(QJSEngine& engine, ScriptLibrary& native) {
     QJSEngine::setObjectOwnership(&native, QJSEngine::CppOwnership);
-    QJSValue install = engine.evaluate(QString::fromUtf8(library_source));
+    QJSValue install = engine.evaluate(QString::fromUtf8(library_source),
+                                       own_code_file(QStringLiteral("library")));
     if (!install.isCallable())
         return false;
     const QJSValue result =

@@ -6,6 +6,7 @@
 #include "message_box.h"
 #include "paper_drawing.h"
 #include "paper_editing.h"
+#include "script_rules.h"
 #include "tfrmpaper.h"
 #include "web_view.h"
 #include "whole_file.h"
@@ -103,7 +104,7 @@ QJSValue TJEditor::constructor() {
     quint32 at = 0;
     for (const char* name : names)
         methods.setProperty(at++, QString::fromLatin1(name));
-    return engine_.evaluate(QString::fromLatin1(memo_source))
+    return engine_.evaluate(QString::fromLatin1(memo_source), own_code_file(QStringLiteral("memo")))
         .call({engine_.newQObject(this), properties, writable, methods});
 }
 

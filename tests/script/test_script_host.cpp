@@ -1,4 +1,5 @@
 #include "script_host.h"
+#include "tjeditor.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -173,6 +174,14 @@ void TestScriptHost::errors_are_reported_data() {
     QTest::newRow("return at the top shows at the run")
         << "return 1;" << true
         << QStringList{"stderr " + return_error + "\r\n", "1|" + return_error};
+    const QString list_error = "Exception: RangeError(3) => List index out of bounds (5)";
+    QTest::newRow("list index out of bounds: the script's line")
+        << "var s = new Strings();\ns.add('a');\ns[5] = 'x';" << true
+        << QStringList{"stderr " + list_error + "\r\n", "3|" + list_error};
+    const QString memo_error = "Exception: EThrow(3) => ShowAsHtml needs filename: ";
+    QTest::newRow("paper object error: the script's line")
+        << "var m = new Memo();\n\nfunction show() { m.ShowAsHtml(); }\nshow();" << true
+        << QStringList{"stderr " + memo_error + "\r\n", "3|" + memo_error};
     QTest::newRow("an error object as the last value is no error")
         << "new Error('x')" << true << QStringList{};
 }
@@ -181,6 +190,10 @@ void TestScriptHost::errors_are_reported() {
     QFETCH(QString, script);
     QFETCH(bool, compiles);
     QFETCH(QStringList, reported);
+    // The paper object without a paper: enough to raise its errors.
+    auto* memo = new TJEditor(
+        host->engine(), [] { return nullptr; }, QString(), host.get());
+    host->RegisterHostClass("Memo", memo->constructor());
     QCOMPARE(host->CompileScriptText(script), compiles);
     if (compiles)
         host->RunScript({});
