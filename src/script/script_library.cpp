@@ -2,6 +2,7 @@
 
 #include "comma_text.h"
 #include "script_rules.h"
+#include "translations.h"
 
 #include <QFile>
 #include <QJSEngine>
@@ -96,7 +97,7 @@ QVariant ScriptLibrary::readTextFile(const QString& name) const {
     QFile file(name);
     if (file.size() > max_text_file_size || !file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.read(max_text_file_size));
+    return decode_text_file(file.read(max_text_file_size), text_language);
 }
 
 bool install_script_library(QJSEngine& engine, ScriptLibrary& native) {

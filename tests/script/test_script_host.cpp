@@ -33,6 +33,8 @@ private Q_SLOTS:
     void errors_are_reported();
     void compiling_runs_nothing();
     void a_file_compiles_with_its_lines();
+    void legacy_code_page_files_read_data();
+    void legacy_code_page_files_read();
     void busy_engine_compiles_nothing();
     void host_class_is_constructed_by_name();
     void runaway_scripts_are_aborted_data();
@@ -229,6 +231,39 @@ void TestScriptHost::a_file_compiles_with_its_lines() {
         file.close();
         QCOMPARE(host->CompileScriptFile(path), !beyond);
     }
+}
+
+void TestScriptHost::legacy_code_page_files_read_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8") << QByteArray("\xe8\xb5\xa4") << "JPN"
+                           << "赤";
+    QTest::newRow("Shift_JIS on a Japanese system") << QByteArray("\x90\xd4") << "JPN"
+                                                    << "赤";
+    QTest::newRow("Windows-1252 elsewhere") << QByteArray("Gr\xfcn") << "DEU"
+                                            << "Grün";
+}
+
+// Scripts and the lists they load, saved on an older system in its code page.
+void TestScriptHost::legacy_code_page_files_read() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, language);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    QFile script(dir.filePath("s.js"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("print('" + bytes + "');\nvar s = new Strings();\ns.loadFromFile('" +
+                 QFile::encodeName(dir.filePath("list.txt")) + "');\nprint(s[0]);");
+    script.close();
+    QFile list(dir.filePath("list.txt"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(bytes + "\r\n");
+    list.close();
+    host->set_text_language(language);
+    QVERIFY(host->CompileScriptFile(script.fileName()));
+    host->RunScript({});
+    QCOMPARE(out, text + text);
 }
 
 void TestScriptHost::busy_engine_compiles_nothing() {
