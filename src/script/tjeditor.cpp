@@ -140,9 +140,11 @@ void TJEditor::relayout(Tfrmpaper& paper) {
 
 // Properties. Without a paper there is nothing to read or change.
 
+// Lines end in CR LF, as in everything else scripts see of the paper's text.
 QString TJEditor::text() const {
     const Tfrmpaper* paper = current_paper_();
-    return paper ? paper->memo1->toPlainText() : QString();
+    return paper ? paper->memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"))
+                 : QString();
 }
 
 void TJEditor::set_text(const QString& text) {

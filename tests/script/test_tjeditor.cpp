@@ -126,8 +126,8 @@ QByteArray TestTJEditor::trust_list() const {
 void TestTJEditor::properties_read_data() {
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("value");
-    QTest::newRow("text") << "m.text"
-                          << "hello\nworld";
+    QTest::newRow("text, lines ended by CR LF") << "m.text"
+                                                << "hello\r\nworld";
     QTest::newRow("title") << "m.title"
                            << "";
     QTest::newRow("left") << "m.left"
@@ -201,6 +201,9 @@ void TestTJEditor::properties_write_data() {
     QTest::newRow("unrolled") << "m.rolled = true; m.rolled = false"
                               << "rolled"
                               << "false";
+    QTest::newRow("text read and written back") << "m.text = m.text + '!'"
+                                                << "text"
+                                                << "hello\nworld!";
     QTest::newRow("id is read only") << "m.id = 'x'"
                                      << "id"
                                      << "20251209000000000";
