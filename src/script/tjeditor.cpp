@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QJSEngine>
 #include <QMetaProperty>
+#include <QScreen>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -24,9 +25,10 @@
 
 namespace {
 
-// Makes the constructor: each Memo reads and writes the native object's
-// properties and hands its methods' arguments over as one array, so the
-// native side sees how many the script gave.
+// Makes the constructor: each Memo reads the native object's properties and
+// hands what a script assigns to them over untouched, to be read as the
+// methods read their arguments; its methods hand their arguments over as one
+// array, so the native side sees how many the script gave.
 const char* const memo_source = R"JS((function (native, properties, writable, methods) {
     function Memo() {
         if (!(this instanceof Memo))
@@ -35,7 +37,7 @@ const char* const memo_source = R"JS((function (native, properties, writable, me
     properties.forEach(function (name, index) {
         var access = { enumerable: true, get: function () { return native[name]; } };
         if (writable[index])
-            access.set = function (value) { native[name] = value; };
+            access.set = function (value) { native.assign(name, value); };
         Object.defineProperty(Memo.prototype, name, access);
     });
     methods.forEach(function (name) {
@@ -69,6 +71,16 @@ bool numbers(const QList<QJSValue>& a, std::initializer_list<int> indexes) {
 
 QJSValue argument_or(const QList<QJSValue>& a, int index, int fallback) {
     return index < a.size() ? a[index] : QJSValue(fallback);
+}
+
+// The position nearest to the one asked for at which the whole paper lies on
+// the desktop (or its top left corner, for a paper larger than the desktop).
+QPoint on_desktop(const QWidget& paper, QPoint asked) {
+    const QRect desktop = paper.screen()->virtualGeometry();
+    return {qBound(desktop.left(), asked.x(),
+                   qMax(desktop.left(), desktop.right() + 1 - paper.width())),
+            qBound(desktop.top(), asked.y(),
+                   qMax(desktop.top(), desktop.bottom() + 1 - paper.height()))};
 }
 
 } // namespace
@@ -128,6 +140,16 @@ QJSValue TJEditor::call(const QString& method, const QJSValue& arguments) {
     return (this->*run)(list);
 }
 
+void TJEditor::assign(const QString& name, const QJSValue& value) {
+    // A variable the script never set changes nothing.
+    if (value.isUndefined() || value.isNull())
+        return;
+    const QMetaObject* meta = metaObject();
+    const QMetaProperty property = meta->property(meta->indexOfProperty(name.toLatin1()));
+    if (property.isWritable())
+        property.write(this, property_value(property.metaType(), value));
+}
+
 void TJEditor::throw_error(const QString& message) {
     QJSValue error = engine_.newErrorObject(QJSValue::GenericError, message);
     error.setProperty(QStringLiteral("name"), QStringLiteral("EThrow"));
@@ -171,7 +193,7 @@ int TJEditor::left() const {
 
 void TJEditor::set_left(int left) {
     if (Tfrmpaper* paper = current_paper_())
-        paper->move(left, paper->y());
+        paper->move(on_desktop(*paper, {left, paper->y()}));
 }
 
 int TJEditor::top() const {
@@ -181,7 +203,7 @@ int TJEditor::top() const {
 
 void TJEditor::set_top(int top) {
     if (Tfrmpaper* paper = current_paper_())
-        paper->move(paper->x(), top);
+        paper->move(on_desktop(*paper, {paper->x(), top}));
 }
 
 int TJEditor::width() const {
