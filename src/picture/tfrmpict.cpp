@@ -91,8 +91,7 @@ const QCursor& pen_cursor() {
 } // namespace
 
 std::function<QString(QWidget*)> Tfrmpict::choose_picture_file = [](QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                        QStringLiteral("picture (*.bmp *.jpg *.gif *.png)"));
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), picture_file_filter());
 };
 
 std::function<std::optional<MemoFont>(QWidget*, const MemoFont&)> Tfrmpict::choose_memo_font =
@@ -313,8 +312,12 @@ bool Tfrmpict::event(QEvent* event) {
 
 void Tfrmpict::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    // Once: showing again after "Stay on top" made a new native window must
+    // not bring back a stroke the user undid, which the file still holds.
+    if (!event->spontaneous() && !strokes_read_) {
         strokes_ = read_stroke_file(stroke_file());
+        strokes_read_ = true;
+    }
 }
 
 void Tfrmpict::closeEvent(QCloseEvent* event) {

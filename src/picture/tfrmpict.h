@@ -160,6 +160,7 @@ private:
     bool has_alpha_ = false;
     bool drawing_ = false;
     Strokes strokes_;
+    bool strokes_read_ = false;
     // Without a compositing manager the layer is shown over the desktop's
     // colour, cut to its visible pixels.
     bool translucent_ = false;

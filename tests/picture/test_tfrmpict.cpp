@@ -198,6 +198,12 @@ void TestTfrmpict::undo_and_clear_follow_the_file_rules() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), both);
     file.close();
+    // "Stay on top" makes a new native window and shows it again; the file
+    // still holds the undone stroke, which must not come back.
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        paper->stayontop1Click();
+        QCOMPARE(paper->strokes().size(), size_t(3));
+    }
     paper->Penclear1Click();
     QVERIFY(paper->strokes().empty());
     QVERIFY(!QFile::exists(paper->stroke_file()));
