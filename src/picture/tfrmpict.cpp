@@ -450,6 +450,8 @@ void Tfrmpict::memo1Click() {
     };
     dialog.choose_memo_font = [this] { Font1Click(); };
     dialog.fill_memo_page(memo_for_editing(memo_text));
+    // The page previews the memo on this paper: leave it in sight.
+    dialog.place_beside(frameGeometry());
     if (dialog.exec() == Tfrmexp::ok)
         memo_text = memo_from_editing(dialog.memo_page());
     render_all();

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 // Stands in for the main controller around the picture papers under test.
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void wheel_browses_the_folder();
     void maximum_size_has_a_floor_and_can_become_the_default();
     void picture_with_own_alpha_disables_what_it_cannot_do();
+    void memo_dialog_leaves_the_paper_in_sight();
 
 private:
     QString write_picture(const QString& name, QSize size, QImage::Format format);
@@ -281,6 +283,26 @@ void TestTfrmpict::maximum_size_has_a_floor_and_can_become_the_default() {
     QCOMPARE(paper->max_size, 50);
     QCOMPARE(host->default_size, 50);
     QCOMPARE(paper->picture().size(), QSize(50, 37));
+}
+
+// The memo page previews on the paper; on top of it, it would hide that.
+void TestTfrmpict::memo_dialog_leaves_the_paper_in_sight() {
+    paper->move(40, 60);
+    paper->show();
+    paper->Button3Click();
+    QRect dialog_place;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Tfrmexp*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog_place = dialog->frameGeometry();
+        dialog->Memo1->setPlainText("seen");
+        dialog->Button7->click();
+    });
+    paper->memo1Click();
+    QVERIFY(!dialog_place.isEmpty());
+    QVERIFY2(!dialog_place.intersects(paper->frameGeometry()),
+             qPrintable(QString("%1,%2").arg(dialog_place.x()).arg(dialog_place.y())));
+    QCOMPARE(paper->memo_text, QString("seen"));
 }
 
 void TestTfrmpict::picture_with_own_alpha_disables_what_it_cannot_do() {
