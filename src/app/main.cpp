@@ -82,7 +82,7 @@ int forward_to_instance(SingleInstance& instance, const QStringList& arguments, 
     return 1;
 }
 
-int report_unwritable_folder(const QString& error, char* argv[]) {
+int report_unusable_folder(const QString& error, char* argv[]) {
     print_error(error);
     prefer_x11();
     if (display_available()) {
@@ -150,8 +150,10 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = user_arguments(argc, argv);
 
     make_new_files_private();
+    if (const QString error = program_folder_error(); !error.isEmpty())
+        return report_unusable_folder(error, argv);
     if (const QString error = make_private_folder(program_folder()); !error.isEmpty())
-        return report_unwritable_folder(error, argv);
+        return report_unusable_folder(error, argv);
     SingleInstance instance(program_folder());
     switch (instance.claim()) {
     case SingleInstance::Claim::instance:
@@ -161,5 +163,5 @@ int main(int argc, char* argv[]) {
     case SingleInstance::Claim::folder_unwritable:
         break;
     }
-    return report_unwritable_folder(instance.error(), argv);
+    return report_unusable_folder(instance.error(), argv);
 }
