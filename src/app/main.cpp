@@ -37,10 +37,22 @@ const char usage[] =
     "  picture               a picture file alone opens it as a picture paper\n"
     "                          quillomatic ~/photos/cat.png\n"
     "\n"
+    "  --no-scripts          start without running any paper script on its own:\n"
+    "                        no repeating script runs until the next start; a\n"
+    "                        script button still runs its script\n"
     "  --version             print the version and exit\n"
     "  --help                print this help and exit\n"
     "\n"
     "Files are kept in $QUILLOMATIC_HOME, or else ~/.local/share/Quillomatic.\n";
+
+const QString no_scripts = QStringLiteral("--no-scripts");
+
+// The switches to act on, without the program's own start switches.
+QStringList command_line_switches() {
+    QStringList switches = QCoreApplication::arguments().mid(1);
+    switches.removeAll(no_scripts);
+    return switches;
+}
 
 // Papers need to be placed and moved freely, which Wayland does not allow a
 // program; XWayland does.
@@ -58,7 +70,9 @@ void print_error(const QString& text) {
 // needs no display and starts much faster than the widget one.
 int forward_to_instance(SingleInstance& instance, int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QString error = instance.forward(QCoreApplication::arguments().mid(1));
+    if (QCoreApplication::arguments().contains(no_scripts))
+        print_error(QStringLiteral("%1 acts only when it starts the program").arg(no_scripts));
+    const QString error = instance.forward(command_line_switches());
     if (error.isEmpty())
         return 0;
     print_error(error);
@@ -91,6 +105,7 @@ int run_instance(SingleInstance& instance, int argc, char* argv[]) {
 
     const Clock clock;
     Tfrmmain main_controller(clock);
+    main_controller.repeat_scripts = !QApplication::arguments().contains(no_scripts);
     QObject::connect(&instance, &SingleInstance::command_line_received, &main_controller,
                      &Tfrmmain::run_command_line);
     QObject::connect(&signals, &TerminationSignals::termination_requested, &main_controller,
@@ -99,7 +114,7 @@ int run_instance(SingleInstance& instance, int argc, char* argv[]) {
     // forwarded command lines and termination requests wait until it is done:
     // they would act on half the papers, and a quit before the event loop
     // runs is lost.
-    main_controller.load_all_papers(QApplication::arguments().mid(1));
+    main_controller.load_all_papers(command_line_switches());
     instance.serve();
     signals.deliver();
     return QApplication::exec();

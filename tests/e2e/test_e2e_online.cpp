@@ -28,6 +28,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<Tfrmmain> program(QTemporaryDir& home, const QByteArray& password);
+    // Runs a command of the program's online exchange to its end.
+    void run(Tfrmmain& program, void (OnlineExchange::*command)());
     QTemporaryDir server_data;
     QProcess server;
     QString url;
@@ -67,6 +69,14 @@ std::unique_ptr<Tfrmmain> TestE2eOnline::program(QTemporaryDir& home, const QByt
     return main_controller;
 }
 
+void TestE2eOnline::run(Tfrmmain& program, void (OnlineExchange::*command)()) {
+    OnlineExchange exchange(program, OnlineExchange::script_parser(*program.DMS1));
+    MessageBoxes::set_next_answer(QMessageBox::Yes);
+    (exchange.*command)();
+    if (!QTest::qWaitFor([&exchange] { return !exchange.busy(); }, 30'000))
+        qFatal("the command does not end");
+}
+
 void TestE2eOnline::papers_travel_from_one_folder_to_another() {
     QTemporaryDir home_a;
     auto a = program(home_a, "s3cr&t+pw");
@@ -79,8 +89,7 @@ void TestE2eOnline::papers_travel_from_one_folder_to_another() {
     Tfrmpaper* removed = a->create_text_paper();
     removed->memo1->setPlainText("gone");
     removed->hide();
-    MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(*a, OnlineExchange::script_parser(*a->DMS1)).submit_data();
+    run(*a, &OnlineExchange::submit_data);
 
     QTemporaryDir home_b;
     auto b = program(home_b, "s3cr&t+pw");
@@ -93,8 +102,7 @@ void TestE2eOnline::papers_travel_from_one_folder_to_another() {
         }
     });
     confirm.start(20);
-    MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(*b, OnlineExchange::script_parser(*b->DMS1)).get_data();
+    run(*b, &OnlineExchange::get_data);
     confirm.stop();
 
     QCOMPARE(offered, QStringList{"Create"});
@@ -113,8 +121,7 @@ void TestE2eOnline::papers_travel_from_one_folder_to_another() {
     shopping->memo1->setPlainText("changed here");
     offered.clear();
     confirm.start(20);
-    MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(*a, OnlineExchange::script_parser(*a->DMS1)).get_data();
+    run(*a, &OnlineExchange::get_data);
     confirm.stop();
     QCOMPARE(offered, QStringList{"Syncronize"});
     QCOMPARE(shopping->memo1->toPlainText(), fetched_shopping->memo1->toPlainText());
@@ -124,9 +131,7 @@ void TestE2eOnline::wrong_password_changes_nothing() {
     QTemporaryDir home;
     auto main_controller = program(home, "wrong");
     main_controller->create_text_paper()->memo1->setPlainText("mine");
-    MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(*main_controller, OnlineExchange::script_parser(*main_controller->DMS1))
-        .get_data();
+    run(*main_controller, &OnlineExchange::get_data);
     QCOMPARE(main_controller->paper_list.size(), 1);
     QCOMPARE(main_controller->paper_list[0]->memo1->toPlainText(), QString("mine"));
 }
