@@ -1,5 +1,7 @@
 #include "online_progress.h"
 
+#include "translate_window.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +28,7 @@ OnlineProgress::OnlineProgress(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     layout->addWidget(bar_);
     layout->addLayout(buttons);
     setMinimumWidth(360);
+    translate_window(this);
 }
 
 void OnlineProgress::set_step(const QString& text) {

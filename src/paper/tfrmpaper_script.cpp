@@ -175,6 +175,8 @@ void Tfrmpaper::add_script_text(const QString& addition, bool enable_lock) {
         btn_lock->setEnabled(true);
     editing->hide_html_view();
     QTextDocument* document = memo1->document();
+    // Where the text changes: from its end when the addition is only added.
+    int changed_from = 0;
     adding_script_text_ = true;
     const QSignalBlocker quiet(memo1);
     if (document == plain_document_) {
@@ -182,6 +184,7 @@ void Tfrmpaper::add_script_text(const QString& addition, bool enable_lock) {
         document->setUndoRedoEnabled(false);
         QTextCursor end(document);
         end.movePosition(QTextCursor::End);
+        changed_from = end.position();
         end.insertText(addition, QTextCharFormat());
         document->setUndoRedoEnabled(true);
     } else {
@@ -197,5 +200,5 @@ void Tfrmpaper::add_script_text(const QString& addition, bool enable_lock) {
         });
     }
     adding_script_text_ = false;
-    editing->underline_urls_later();
+    editing->underline_urls_later(changed_from);
 }

@@ -151,6 +151,8 @@ void ScriptHost::start_on_engine(std::function<Outcome()> job,
 }
 
 void ScriptHost::finish(const Outcome& outcome) {
+    // All the run wrote belongs to its paper, before its end is told.
+    calls_.write_waiting_text();
     busy_ = false;
     const auto done = std::exchange(finished_, nullptr);
     done(outcome);

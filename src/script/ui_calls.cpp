@@ -1,13 +1,16 @@
 #include "ui_calls.h"
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <utility>
 
 namespace {
 // Text waiting to be written beyond this makes the writer wait: the
 // user-interface thread writes it in pieces no longer than that.
-constexpr qsizetype largest_text = 64 * 1024;
+constexpr qsizetype largest_text = 16 * 1024;
+// Text waits three times as long as its last piece took to write.
+constexpr int text_pause_factor = 3;
 } // namespace
 
 bool UiCalls::call(const std::function<void()>& work) {
@@ -50,11 +53,18 @@ void UiCalls::post_serving() {
 void UiCalls::serve_until(const std::function<bool()>& finished) {
     std::unique_lock lock(mutex_);
     while (!finished()) {
-        if (waiting_.empty() && text_.isEmpty())
+        // Waiting text has its turns from the event loop.
+        if (waiting_.empty())
             changed_.wait(lock);
         else
             serve_waiting(lock);
     }
+}
+
+void UiCalls::write_waiting_text() {
+    std::unique_lock lock(mutex_);
+    if (!text_.isEmpty() && !closed_)
+        write_text(lock);
 }
 
 void UiCalls::wake() {
@@ -76,17 +86,17 @@ void UiCalls::close() {
 
 void UiCalls::serve_waiting(std::unique_lock<std::mutex>& lock) {
     while (!closed_) {
-        // Text goes first: it was written before any call that waits now.
-        if (!text_.isEmpty()) {
-            const QString text = std::exchange(text_, QString());
-            changed_.notify_all();
-            lock.unlock();
-            write_text_(text);
-            lock.lock();
+        // Text goes before a call that waits behind it, else in its turn.
+        if (!text_.isEmpty() &&
+            (!waiting_.empty() || std::chrono::steady_clock::now() >= text_turn_)) {
+            write_text(lock);
             continue;
         }
-        if (waiting_.empty())
+        if (waiting_.empty()) {
+            if (!text_.isEmpty())
+                serve_later();
             return;
+        }
         Call* call = waiting_.front();
         waiting_.pop_front();
         call->state = Call::running;
@@ -96,4 +106,28 @@ void UiCalls::serve_waiting(std::unique_lock<std::mutex>& lock) {
         call->state = Call::done;
         changed_.notify_all();
     }
+}
+
+void UiCalls::write_text(std::unique_lock<std::mutex>& lock) {
+    const QString text = std::exchange(text_, QString());
+    changed_.notify_all();
+    lock.unlock();
+    const auto start = std::chrono::steady_clock::now();
+    write_text_(text);
+    const auto end = std::chrono::steady_clock::now();
+    lock.lock();
+    text_turn_ = end + text_pause_factor * (end - start);
+}
+
+void UiCalls::serve_later() {
+    if (turn_set_)
+        return;
+    turn_set_ = true;
+    const auto wait =
+        std::chrono::ceil<std::chrono::milliseconds>(text_turn_ - std::chrono::steady_clock::now());
+    QTimer::singleShot(std::max(wait, std::chrono::milliseconds(0)), &context_, [this] {
+        std::unique_lock served(mutex_);
+        turn_set_ = false;
+        serve_waiting(served);
+    });
 }

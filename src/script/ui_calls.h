@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -15,7 +16,10 @@
 //
 // Text the worker writes out goes without waiting: it is gathered and
 // handed to write_text in pieces, each before any call the worker makes
-// after it. One worker thread uses the calls.
+// after it. Writing text out can take long (a text control laying out a
+// long line again), so a piece waits its turn: writing takes at most a
+// quarter of the user-interface thread's time. One worker thread uses the
+// calls.
 class UiCalls {
 public:
     // The calls are served by the event loop of the context's thread.
@@ -32,6 +36,8 @@ public:
     // text is still to be written.
     void write(const QString& text);
 
+    // On the user-interface thread: writes the text that waits, now.
+    void write_waiting_text();
     // On the user-interface thread: serves calls until finished() is true.
     // It is looked at again whenever wake() is called.
     void serve_until(const std::function<bool()>& finished);
@@ -51,10 +57,18 @@ private:
     void serve_waiting(std::unique_lock<std::mutex>& lock);
     // With the lock held.
     void post_serving();
+    void write_text(std::unique_lock<std::mutex>& lock);
+    // Comes back to write the text once its turn has come; with the lock
+    // held.
+    void serve_later();
 
     QObject& context_;
     const std::function<void(const QString& text)> write_text_;
     QString text_;
+    // When the next piece of text may be written, unless a call waits for
+    // it; and whether a turn is set for then.
+    std::chrono::steady_clock::time_point text_turn_;
+    bool turn_set_ = false;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Call*> waiting_;

@@ -171,14 +171,19 @@ void TestPaperScripts::output_leaves_the_text_plain() {
 }
 
 void TestPaperScripts::addresses_in_the_output_are_underlined() {
-    Tfrmpaper* paper =
-        load_paper(write_script("link.dms",
-                                "print('see http://a.example/x');\nprintln(' and www.b.example');"),
-                   0);
+    // The paper object's call makes the output reach the paper in two
+    // pieces, the last address cut in two.
+    Tfrmpaper* paper = load_paper(write_script("link.dms", "print('see http://a.example/x');\n"
+                                                           "println(' and www.b.example');\n"
+                                                           "print('then http://c.exa');\n"
+                                                           "new Memo().left;\n"
+                                                           "println('mple/y');"),
+                                  0);
     QVERIFY(paper);
     run(*paper, paper->script_path());
-    QTRY_COMPARE(paper->memo1->extraSelections().size(), 2);
+    QTRY_COMPARE(paper->memo1->extraSelections().size(), 3);
     QCOMPARE(paper->memo1->extraSelections().at(1).cursor.selectedText(), "www.b.example");
+    QCOMPARE(paper->memo1->extraSelections().at(2).cursor.selectedText(), "http://c.example/y");
 }
 
 void TestPaperScripts::syntax_error_on_the_paper_text() {
