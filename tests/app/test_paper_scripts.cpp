@@ -181,9 +181,14 @@ void TestPaperScripts::addresses_in_the_output_are_underlined() {
                                   0);
     QVERIFY(paper);
     run(*paper, paper->script_path());
-    QTRY_COMPARE(paper->memo1->extraSelections().size(), 3);
-    QCOMPARE(paper->memo1->extraSelections().at(1).cursor.selectedText(), "www.b.example");
-    QCOMPARE(paper->memo1->extraSelections().at(2).cursor.selectedText(), "http://c.example/y");
+    const auto underlined = [paper] {
+        QStringList texts;
+        for (const QTextEdit::ExtraSelection& link : paper->memo1->extraSelections())
+            texts.append(link.cursor.selectedText());
+        return texts;
+    };
+    QTRY_COMPARE(underlined(),
+                 (QStringList{"http://a.example/x", "www.b.example", "http://c.example/y"}));
 }
 
 void TestPaperScripts::syntax_error_on_the_paper_text() {
