@@ -5,14 +5,15 @@
 #include "message_box.h"
 #include "program_folder.h"
 #include "script_host.h"
-#include "script_log.h"
 #include "script_rules.h"
 #include "suspended_scripts.h"
 #include "tfrmpaper.h"
 #include "tjeditor.h"
+#include "whole_file.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTextEdit>
@@ -20,6 +21,19 @@
 // Script runs; off unless QT_LOGGING_RULES asks for
 // "quillomatic.script.info=true".
 Q_LOGGING_CATEGORY(lcScript, "quillomatic.script", QtWarningMsg)
+
+namespace {
+
+// Adds a line, ended by CR LF, to the end of the log file.
+QString add_log_line(const QString& path, const QString& line) {
+    // The log holds one report: anything larger is no log of ours.
+    constexpr qint64 largest_log = 1 << 20;
+    QFile log(path);
+    const QByteArray before = log.open(QIODevice::ReadOnly) ? log.read(largest_log) : QByteArray();
+    return write_whole_file(path, before + line.toUtf8() + "\r\n");
+}
+
+} // namespace
 
 void Tfrmmain::create_script_engine() {
     DMS1 = new ScriptHost(this);
@@ -135,7 +149,7 @@ void Tfrmmain::tell_script_paper(const QString& notice) {
     case ScriptRoute::log_file:
         // After the report of the stop.
         if (const QString error =
-                add_to_script_log(program_path(QStringLiteral("scripterror.log")), notice);
+                add_log_line(program_path(QStringLiteral("scripterror.log")), notice);
             !error.isEmpty())
             qCWarning(lcScript, "%s", qPrintable(error));
         break;
@@ -187,8 +201,8 @@ void Tfrmmain::DMS1Error(int LineNo, const QString& Msg) {
 
 void Tfrmmain::write_script_log(const QString& report) {
     const QString error =
-        replace_script_log(program_path(QStringLiteral("scripterror.log")),
-                           script_log_bytes(clock_.now(), script_paper_->script_path(), report));
+        write_whole_file(program_path(QStringLiteral("scripterror.log")),
+                         script_log_bytes(clock_.now(), script_paper_->script_path(), report));
     // The log is where errors go when nobody is to be bothered with them.
     if (!error.isEmpty())
         qCWarning(lcScript, "%s", qPrintable(error));

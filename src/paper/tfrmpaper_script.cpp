@@ -128,6 +128,7 @@ QString Tfrmpaper::script_button_hint() const {
 
 void Tfrmpaper::set_script_interval(int seconds) {
     record_.script_interval = qMax(seconds, 0);
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::Openscript1Click() {
@@ -162,6 +163,7 @@ void Tfrmpaper::Script1Click() {
         script_last_run_ = host_.clock().now_ms();
         if (page.output >= 0)
             record_.script_output = page.output;
+        Q_EMIT changed();
         host_.script_settings_saved(*this);
         if (file_exists(record_.script_path))
             host_.run_script_file(*this, record_.script_path, {}, ScriptRun::run_and_remember);

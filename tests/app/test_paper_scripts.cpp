@@ -123,7 +123,7 @@ Tfrmpaper* TestPaperScripts::load_paper(const QString& script, int route, int in
         return nullptr;
     file.write(paper_file_bytes(record, body, QTextCharFormat()));
     file.close();
-    if (!main_controller->load_paper_file(path, false))
+    if (!main_controller->load_paper_file(path))
         return nullptr;
     return main_controller->paper_list.last();
 }
@@ -303,7 +303,7 @@ void TestPaperScripts::stopped_repeat_stays_suspended_until_run_by_hand() {
 
     main_controller = std::make_unique<Tfrmmain>(clock);
     main_controller->main_timer->stop();
-    QVERIFY(main_controller->load_paper_file(home->filePath("data/" + id), false));
+    QVERIFY(main_controller->load_paper_file(home->filePath("data/" + id)));
     Tfrmpaper* again = main_controller->paper_list.last();
     tick();
     QCOMPARE(again->memo1->toPlainText(), QString());
