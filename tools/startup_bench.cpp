@@ -81,8 +81,7 @@ bool write_papers(const QString& folder, int count,
         QTextDocument body;
         fill(body, n);
         const QString id = paper_id_of_day_count(record.created);
-        if (!save_paper_file(id, paper_file_bytes(record, body, {}), folder + "/data", folder)
-                 .isEmpty())
+        if (!save_paper_file(id, paper_file_bytes(record, body, {}), folder + "/data", folder).isEmpty())
             return false;
         ids.prepend(id);
     }
