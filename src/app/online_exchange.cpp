@@ -40,6 +40,8 @@ QString as_plain_text(const QString& text) {
 
 // A progress window for a request that takes longer than this.
 constexpr int progress_delay_ms = 400;
+// How often a fetch looks whether the script engine is free for it.
+constexpr int script_wait_ms = 100;
 
 } // namespace
 
@@ -73,6 +75,8 @@ HttpClient& OnlineExchange::http() {
 
 OnlineExchange::PostParser OnlineExchange::script_parser(ScriptHost& engine) {
     return [&engine](const QString& document, std::function<void(std::optional<QString>)> done) {
+        if (engine.IsBusy())
+            return false;
         if (!engine.CompileScriptText(fetch_parsing_script) ||
             !engine.RunScript({}, [&engine, document, done](ScriptEnd) {
                 // Called at once, so that no other script runs between.
@@ -82,6 +86,7 @@ OnlineExchange::PostParser OnlineExchange::script_parser(ScriptHost& engine) {
                     done(QString());
             }))
             done(std::nullopt);
+        return true;
     };
 }
 
@@ -205,11 +210,25 @@ void OnlineExchange::take_document(const QByteArray& body) {
         main_.show_balloon(3, QStringLiteral("ERROR"), QStringLiteral("Invalid or NO data !!"));
         return;
     }
+    read_posts(document);
+}
+
+void OnlineExchange::read_posts(const QString& document) {
+    if (cancelled_) {
+        end();
+        return;
+    }
     progress_->set_step(QStringLiteral("Reading the papers"));
-    parse_(document, [guard = QPointer<OnlineExchange>(this)](std::optional<QString> lines) {
-        if (guard)
-            guard->take_posts(lines);
-    });
+    const bool started =
+        parse_(document, [guard = QPointer<OnlineExchange>(this)](std::optional<QString> lines) {
+            if (guard)
+                guard->take_posts(lines);
+        });
+    // A paper's script has the engine: the papers are read once it is done.
+    if (!started) {
+        progress_->set_step(QStringLiteral("Waiting for a paper's script to end"));
+        QTimer::singleShot(script_wait_ms, this, [this, document] { read_posts(document); });
+    }
 }
 
 void OnlineExchange::take_posts(const std::optional<QString>& lines) {

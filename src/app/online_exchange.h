@@ -26,9 +26,10 @@ class Tfrmmain;
 class OnlineExchange : public QObject {
     Q_OBJECT
 public:
-    // Takes the fetched document apart and calls done with one comma text
-    // line per post, or nothing when the parsing script could not run.
-    using PostParser = std::function<void(const QString& document,
+    // Starts taking the fetched document apart and calls done with one comma
+    // text line per post, or nothing when the parsing script could not run.
+    // False when it cannot start now, the script engine being busy.
+    using PostParser = std::function<bool(const QString& document,
                                           std::function<void(std::optional<QString>)> done)>;
 
     OnlineExchange(Tfrmmain& main, PostParser parse, HttpTimeouts timeouts = {});
@@ -65,6 +66,7 @@ private:
     void request_done(const HttpClient::Reply& reply, const Then& then);
     void send_papers();
     void take_document(const QByteArray& body);
+    void read_posts(const QString& document);
     void take_posts(const std::optional<QString>& lines);
     QString address(const QString& path) const;
     void offer_changed_papers(const QList<FetchedPost>& posts);

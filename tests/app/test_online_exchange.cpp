@@ -34,6 +34,7 @@ private Q_SLOTS:
     void refused_login_sends_nothing();
     void fetch_offers_changes_and_new_papers();
     void fetch_without_a_document_changes_nothing();
+    void fetch_waits_for_a_running_script();
     void silent_server_times_out_while_the_program_goes_on();
     void cancel_ends_a_hanging_request();
     void one_command_at_a_time();
@@ -186,6 +187,33 @@ void TestOnlineExchange::fetch_without_a_document_changes_nothing() {
     run(&OnlineExchange::get_data);
     QCOMPARE(kept->memo1->toPlainText(), QString("kept"));
     QCOMPARE(main_controller->paper_list.size(), 1);
+}
+
+void TestOnlineExchange::fetch_waits_for_a_running_script() {
+    Tfrmpaper* changed = paper("old");
+    server->replies["/q2/posts/getquillomatic"] =
+        "<xml><post><title></title><body>" + percent_encode_bytes("new") +
+        "</body><color>0</color><paperid>" + changed->paper_id().toLatin1() +
+        "</paperid></post></xml>";
+    // Another paper's script has the engine for a second.
+    QFile script(home->filePath("spin.dms"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("while (true) {}");
+    script.close();
+    main_controller->DMS1->set_limits(1s, ScriptHost::default_memory_limit);
+    main_controller->run_script_file(*paper(""), script.fileName(), {}, ScriptRun::run);
+    QVERIFY(main_controller->DMS1->IsBusy());
+
+    QTimer confirm;
+    connect(&confirm, &QTimer::timeout, this, [] {
+        if (auto* dialog = qobject_cast<Tfrmexp*>(QApplication::activeModalWidget()))
+            dialog->btn_online->click();
+    });
+    confirm.start(20);
+    MessageBoxes::set_next_answer(QMessageBox::Yes);
+    run(&OnlineExchange::get_data);
+    confirm.stop();
+    QCOMPARE(changed->memo1->toPlainText(), QString("new"));
 }
 
 void TestOnlineExchange::silent_server_times_out_while_the_program_goes_on() {
