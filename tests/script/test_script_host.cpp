@@ -373,7 +373,9 @@ void TestScriptHost::native_calls_run_on_the_user_interface_thread_in_order() {
     probe.host = host.get();
     QStringList seen;
     const auto note = [&seen](const QString& text) {
-        seen << text + (QThread::currentThread() == qApp->thread() ? "" : " elsewhere");
+        seen << text + (QThread::currentThread() == QCoreApplication::instance()->thread()
+                            ? ""
+                            : " elsewhere");
     };
     probe.marked = note;
     host->OnStdout = note;
