@@ -1,5 +1,7 @@
 #include "tjeditor.h"
 
+#include "font_choice.h"
+
 #include "memo_rules.h"
 #include "message_box.h"
 #include "paper_drawing.h"
@@ -94,8 +96,7 @@ TJEditor::TJEditor(QJSEngine& engine, std::function<Tfrmpaper*()> current_paper,
                       const QList<QColor>& custom) -> std::optional<QColor> {
         for (int index = 0; index < custom.size(); ++index)
             QColorDialog::setCustomColor(index, custom[index]);
-        const QColor chosen = QColorDialog::getColor(initial, parent);
-        return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+        return ask_for_color(initial, parent, QString());
     };
 }
 
@@ -171,7 +172,7 @@ QString TJEditor::text() const {
 }
 
 void TJEditor::set_text(const QString& text) {
-    with_paper([&](Tfrmpaper& paper) { paper.memo1->setPlainText(text); });
+    with_paper([&](Tfrmpaper& paper) { paper.set_plain_text(text); });
 }
 
 QString TJEditor::title() const {
