@@ -167,7 +167,7 @@ HttpClient::Reply HttpClient::reply_of(int result, QByteArray body) {
     long status = 0;
     curl_easy_getinfo(session_->easy, CURLINFO_RESPONSE_CODE, &status);
     if (status >= 400)
-        reply.error = http_status_message(status);
+        reply.error = http_status_message(status, body);
     else
         reply.body = std::move(body);
     return reply;

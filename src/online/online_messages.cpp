@@ -9,6 +9,30 @@ QString kilobytes(qint64 bytes) {
 const QString settings_hint =
     QStringLiteral("Check the server address, user name and password in \"Online setting ...\".");
 
+QString status_meaning(long status) {
+    const QString code = QStringLiteral("The server answered HTTP %1").arg(status);
+    switch (status) {
+    case 401:
+    case 403:
+        return code + QStringLiteral(": it refused the account. ") + settings_hint;
+    case 404:
+        return code + QStringLiteral(": it has no such page. ") + settings_hint;
+    case 413:
+        return code + QStringLiteral(": the papers are larger than the server accepts. Send "
+                                     "fewer or shorter papers, or ask its operator to accept "
+                                     "more.");
+    case 429:
+    case 503:
+        return code + QStringLiteral(": it is too busy just now. Try again in a minute.");
+    default:
+        break;
+    }
+    if (status >= 500)
+        return code + QStringLiteral(": it failed to do what was asked. Try again later, or "
+                                     "tell its operator.");
+    return code + QLatin1Char('.');
+}
+
 } // namespace
 
 HttpProgress http_progress(bool connected, qint64 sent, qint64 to_send, qint64 received,
@@ -41,28 +65,13 @@ QString progress_text(const HttpProgress& progress) {
     return {};
 }
 
-QString http_status_message(long status) {
-    const QString code = QStringLiteral("The server answered HTTP %1").arg(status);
-    switch (status) {
-    case 401:
-    case 403:
-        return code + QStringLiteral(": it refused the account. ") + settings_hint;
-    case 404:
-        return code + QStringLiteral(": it has no such page. ") + settings_hint;
-    case 413:
-        return code + QStringLiteral(": the papers are larger than the server accepts. Send "
-                                     "fewer or shorter papers, or ask its operator to accept "
-                                     "more.");
-    case 429:
-    case 503:
-        return code + QStringLiteral(": it is too busy just now. Try again in a minute.");
-    default:
-        break;
-    }
-    if (status >= 500)
-        return code + QStringLiteral(": it failed to do what was asked. Try again later, or "
-                                     "tell its operator.");
-    return code + QLatin1Char('.');
+QString http_status_message(long status, const QByteArray& body) {
+    // A page is no message; a long text would not fit a message box.
+    constexpr qsizetype longest_said = 300;
+    const QString said = QString::fromUtf8(body).trimmed();
+    if (said.isEmpty() || said.size() > longest_said || said.contains(QLatin1Char('<')))
+        return status_meaning(status);
+    return status_meaning(status) + QStringLiteral(" The server says: \"%1\"").arg(said);
 }
 
 QString transport_message(TransportFailure failure, const QString& text,

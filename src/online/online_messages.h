@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -32,9 +33,10 @@ enum class TransportFailure {
     unreadable_certificate_file,
 };
 
-// The message of an HTTP error status (400 and above): the status and what
-// it means for the user.
-QString http_status_message(long status);
+// The message of an HTTP error status (400 and above): the status, what it
+// means for the user, and what the server said when that is a short plain
+// text.
+QString http_status_message(long status, const QByteArray& body);
 // The message of a transport failure: the transport's own text, with what
 // to do when the system does not trust the server's certificate.
 // certificate_file is the file SSL_CERT_FILE names, empty without one.

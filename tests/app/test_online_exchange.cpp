@@ -304,6 +304,7 @@ void TestOnlineExchange::http_errors_say_what_they_mean() {
     QFETCH(int, status);
     QFETCH(QString, meaning);
     server->statuses["/q2/posts/addquillomatic"] = status;
+    server->replies["/q2/posts/addquillomatic"] = "Not stored.";
     MessageBoxes::set_next_answer(QMessageBox::Yes);
     MessageBoxes::set_next_answer(QMessageBox::Ok);
     run(&OnlineExchange::submit_data);
@@ -311,6 +312,8 @@ void TestOnlineExchange::http_errors_say_what_they_mean() {
     QVERIFY2(error.startsWith(QString("The server answered HTTP %1: ").arg(status)),
              qPrintable(error));
     QVERIFY2(error.contains(meaning), qPrintable(error));
+    // What the server said in plain words comes last.
+    QVERIFY2(error.endsWith(" The server says: \"Not stored.\""), qPrintable(error));
 }
 
 void TestOnlineExchange::own_certificate_is_trusted_through_ssl_cert_file() {
