@@ -9,8 +9,21 @@ constexpr long max_redirects = 15;
 // again; cancel() wakes it sooner.
 constexpr int poll_interval_ms = 100;
 
+// Where a reply's body goes, up to its limit.
+struct ReplyBody {
+    QByteArray bytes;
+    qint64 limit = 0;
+    bool too_large = false;
+};
+
 size_t append_to(char* data, size_t size, size_t count, void* target) {
-    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
+    auto* body = static_cast<ReplyBody*>(target);
+    const qsizetype length = qsizetype(size * count);
+    if (body->bytes.size() + length > body->limit) {
+        body->too_large = true;
+        return 0; // ends the transfer
+    }
+    body->bytes.append(data, length);
     return size * count;
 }
 
@@ -52,8 +65,8 @@ struct HttpClient::Session {
     }
 };
 
-HttpClient::HttpClient(HttpTimeouts timeouts)
-    : session_(std::make_unique<Session>()), timeouts_(timeouts) {
+HttpClient::HttpClient(HttpTimeouts timeouts, qint64 largest_reply)
+    : session_(std::make_unique<Session>()), timeouts_(timeouts), largest_reply_(largest_reply) {
     CURL* easy = session_->easy;
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, ""); // cookies in memory only
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -89,7 +102,7 @@ void HttpClient::allow() {
 
 HttpClient::Reply HttpClient::perform(const QString& url, const QByteArray* form_body) {
     CURL* easy = session_->easy;
-    QByteArray body;
+    ReplyBody body{{}, largest_reply_};
     const QByteArray address = url.toUtf8();
     const QByteArray proxy = proxy_.toUtf8();
     // Read at each request, as the system's own tools do.
@@ -132,7 +145,12 @@ HttpClient::Reply HttpClient::perform(const QString& url, const QByteArray* form
             result = message->data.result;
     }
     curl_multi_remove_handle(multi, easy);
-    return reply_of(result, std::move(body));
+    if (body.too_large && !cancelled_) {
+        Reply reply;
+        reply.error = reply_too_large_message(largest_reply_);
+        return reply;
+    }
+    return reply_of(result, std::move(body.bytes));
 }
 
 void HttpClient::report_progress(HttpProgress& last) {

@@ -33,7 +33,11 @@ public:
         // Ended by cancel(): no error, no body.
         bool cancelled = false;
     };
-    explicit HttpClient(HttpTimeouts timeouts = {});
+    // Far more than an account's papers: a reply that goes on beyond it is
+    // cut off, so that no server can fill the memory.
+    static constexpr qint64 default_largest_reply = qint64(256) << 20;
+
+    explicit HttpClient(HttpTimeouts timeouts = {}, qint64 largest_reply = default_largest_reply);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -64,6 +68,7 @@ private:
     struct Session;
     std::unique_ptr<Session> session_;
     HttpTimeouts timeouts_;
+    qint64 largest_reply_;
     QString proxy_;
     std::atomic<bool> cancelled_ = false;
 };

@@ -74,6 +74,15 @@ QString http_status_message(long status, const QByteArray& body) {
     return status_meaning(status) + QStringLiteral(" The server says: \"%1\"").arg(said);
 }
 
+QString reply_too_large_message(qint64 largest_reply) {
+    const QString size = largest_reply >= (1 << 20)
+                             ? QStringLiteral("%1 MB").arg(largest_reply >> 20)
+                             : QStringLiteral("%1 KB").arg(kilobytes(largest_reply));
+    return QStringLiteral("The server's reply is larger than %1, more than the program reads. "
+                          "Check the server address in \"Online setting ...\".")
+        .arg(size);
+}
+
 QString transport_message(TransportFailure failure, const QString& text,
                           const QString& certificate_file) {
     switch (failure) {

@@ -37,6 +37,8 @@ enum class TransportFailure {
 // means for the user, and what the server said when that is a short plain
 // text.
 QString http_status_message(long status, const QByteArray& body);
+// The message of a reply cut off at the most the program reads.
+QString reply_too_large_message(qint64 largest_reply);
 // The message of a transport failure: the transport's own text, with what
 // to do when the system does not trust the server's certificate.
 // certificate_file is the file SSL_CERT_FILE names, empty without one.

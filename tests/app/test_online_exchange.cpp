@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void http_errors_say_what_they_mean_data();
     void http_errors_say_what_they_mean();
     void own_certificate_is_trusted_through_ssl_cert_file();
+    void endless_reply_is_cut_off();
 
 private:
     Tfrmpaper* paper(const QString& text);
@@ -354,6 +356,28 @@ void TestOnlineExchange::own_certificate_is_trusted_through_ssl_cert_file() {
     QCOMPARE(submit(cert.toUtf8()), QString());
     QCOMPARE(server->requests.size(), 2);
     qputenv("SSL_CERT_FILE", before);
+}
+
+void TestOnlineExchange::endless_reply_is_cut_off() {
+    server->replies["/q2/posts/getquillomatic"] = QByteArray(5000, 'x');
+    server->replies["/q2/small"] = QByteArray(1000, 'x');
+    HttpClient client({}, 1024);
+    const auto get = [&client](const QString& url) {
+        HttpClient::Reply reply;
+        // The server answers on this thread's event loop.
+        std::unique_ptr<QThread> request(QThread::create([&] { reply = client.get(url); }));
+        request->start();
+        if (!QTest::qWaitFor([&request] { return request->isFinished(); }, 30'000))
+            qFatal("the request does not end");
+        return reply;
+    };
+    const HttpClient::Reply large = get(server->url("/q2/posts/getquillomatic"));
+    QVERIFY(large.body.isEmpty());
+    QCOMPARE(large.error, "The server's reply is larger than 1 KB, more than the program reads. "
+                          "Check the server address in \"Online setting ...\".");
+    const HttpClient::Reply small = get(server->url("/q2/small"));
+    QCOMPARE(small.error, QString());
+    QCOMPARE(small.body.size(), 1000);
 }
 
 QTEST_MAIN(TestOnlineExchange)
