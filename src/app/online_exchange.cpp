@@ -256,8 +256,8 @@ void OnlineExchange::offer_changed_papers(const QList<FetchedPost>& posts) {
     // A later post for the same paper replaces an earlier one.
     QHash<const Tfrmpaper*, Change> changes;
     for (const FetchedPost& post : posts) {
+        const QString body = decode_post_text(post.body);
         for (const Tfrmpaper* paper : main_.paper_list) {
-            const QString body = decode_post_text(post.body);
             if (exchanged(paper) && post.paper_id == paper->paper_id() && !paper->locked() &&
                 paper_text(paper) != body)
                 changes.insert(paper, {decode_post_text(post.title), body});
