@@ -7,7 +7,9 @@
 #include "paper_host.h"
 #include "picture_host.h"
 #include "profile_file.h"
+#include "script_rules.h"
 #include "settings.h"
+#include "suspended_scripts.h"
 #include "tray_menu.h"
 
 #include <QPointer>
@@ -81,6 +83,11 @@ public:
     void DMS1Error(int LineNo, const QString& Msg);
     // The timer's turn of a paper with a repeating script.
     void run_repeat_script(Tfrmpaper& paper, qint64 now_ms);
+    // The timer does not run the paper's script: its repeat is suspended, or
+    // scripts do not repeat in this run.
+    bool script_held(const Tfrmpaper& paper) const;
+    // Off with --no-scripts: no script runs on its own in this run.
+    bool repeat_scripts = true;
 
     QList<Tfrmpaper*> paper_list;
     QList<Tfrmpict*> picture_list;
@@ -113,6 +120,8 @@ public:
     void run_script_file(Tfrmpaper& paper, const QString& file, const QStringList& arguments,
                          ScriptRun how) override;
     QStringList recent_scripts() const override { return settings_.recent_scripts; }
+    void stop_script(Tfrmpaper& paper) override;
+    void script_settings_saved(Tfrmpaper& paper) override;
 
     // PictureHost
     int default_picture_size() const override { return settings_.defaultpicturesize; }
@@ -128,6 +137,13 @@ protected:
 private:
     void create_tray_icon();
     void create_script_engine();
+    void start_script(Tfrmpaper& paper, const QString& file, const QStringList& arguments,
+                      ScriptRun how, bool by_hand);
+    void script_ended(Tfrmpaper& paper, const QString& file, ScriptEnd end);
+    void resume_repeat(Tfrmpaper& paper);
+    // Tells the user something about the script paper's script over its
+    // error route.
+    void tell_script_paper(const QString& notice);
     void write_script_log(const QString& report);
     void wire_tray_menu();
     QList<PaperMenuEntry> paper_menu_entries() const;
@@ -186,4 +202,5 @@ private:
     ActivationOrder activation_order_;
     UnsavedPapers* unsaved_ = nullptr;
     QPointer<Tfrmpaper> script_paper_;
+    std::unique_ptr<SuspendedScripts> suspended_scripts_;
 };

@@ -344,12 +344,15 @@ void Tfrmexp::Button8Click() {
     Edit_online_server->setText(default_online_server());
 }
 
+// The pages of the server in the field, which serves them itself.
 void Tfrmexp::Button9Click() {
-    QDesktopServices::openUrl(online_page(QStringLiteral("/quillomatic2/users/add")));
+    QDesktopServices::openUrl(
+        online_page(Edit_online_server->text(), QStringLiteral("/users/add")));
 }
 
 void Tfrmexp::Button10Click() {
-    QDesktopServices::openUrl(online_page(QStringLiteral("/quillomatic2/pages/about")));
+    QDesktopServices::openUrl(
+        online_page(Edit_online_server->text(), QStringLiteral("/pages/about")));
 }
 
 void Tfrmexp::fill_global_page(const GlobalPageValues& values) {

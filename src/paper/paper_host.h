@@ -68,6 +68,11 @@ public:
     // while another script does.
     virtual void run_script_file(Tfrmpaper& paper, const QString& file,
                                  const QStringList& arguments, ScriptRun how) = 0;
+    // Stops the script that runs for the paper; nothing when none does.
+    virtual void stop_script(Tfrmpaper& paper) = 0;
+    // The user confirmed the paper's script settings: a repeat suspended by
+    // a stopped run goes on.
+    virtual void script_settings_saved(Tfrmpaper& paper) = 0;
     // The script files run lately, most recent first.
     virtual QStringList recent_scripts() const = 0;
 };

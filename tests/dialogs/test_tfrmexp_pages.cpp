@@ -94,11 +94,13 @@ Settings sample_settings() {
 void TestTfrmexpPages::initTestCase() {
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
 }
 
 void TestTfrmexpPages::cleanupTestCase() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 void TestTfrmexpPages::init() {
@@ -440,15 +442,12 @@ void TestTfrmexpPages::default_button_puts_default_server() {
 void TestTfrmexpPages::browser_buttons_open_the_web_pages() {
     Tfrmexp dialog(Tfrmexp::global, nullptr);
     dialog.fill_global_page(global_page_values(sample_settings()));
+    // The pages of the server as typed, before OK.
+    dialog.Edit_online_server->setText("https://notes.example/q2");
     dialog.Button9->click();
     dialog.Button10->click();
-    // The pages are on the default server, whatever the server field says.
-    const QUrl server(Settings{}.ini_online_url);
-    QCOMPARE(catcher.urls.size(), 2);
-    QCOMPARE(catcher.urls[0].host(), server.host());
-    QCOMPARE(catcher.urls[0].path(), QStringLiteral("/quillomatic2/users/add"));
-    QCOMPARE(catcher.urls[1].host(), server.host());
-    QCOMPARE(catcher.urls[1].path(), QStringLiteral("/quillomatic2/pages/about"));
+    QCOMPARE(catcher.urls, (QList<QUrl>{QUrl("https://notes.example/q2/users/add"),
+                                        QUrl("https://notes.example/q2/pages/about")}));
 }
 
 // Page "Synchronization".

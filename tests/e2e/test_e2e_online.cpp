@@ -35,6 +35,8 @@ private:
     // Runs the server program for an operator command; its exit code.
     int server_command(const QStringList& args, const QByteArray& input = {},
                        QByteArray* output = nullptr);
+    // Runs a command of the program's online exchange to its end.
+    void run(Tfrmmain& program, void (OnlineExchange::*command)());
     void submit(Tfrmmain& main_controller);
     // Runs "get data", taking every paper it offers; the dialogs' buttons.
     QStringList get_data(Tfrmmain& main_controller);
@@ -59,9 +61,7 @@ int TestE2eOnline::server_command(const QStringList& args, const QByteArray& inp
 }
 
 void TestE2eOnline::submit(Tfrmmain& main_controller) {
-    MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(main_controller, OnlineExchange::script_parser(*main_controller.DMS1))
-        .submit_data();
+    run(main_controller, &OnlineExchange::submit_data);
 }
 
 QStringList TestE2eOnline::get_data(Tfrmmain& main_controller) {
@@ -74,9 +74,7 @@ QStringList TestE2eOnline::get_data(Tfrmmain& main_controller) {
         }
     });
     confirm.start(20);
-    MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(main_controller, OnlineExchange::script_parser(*main_controller.DMS1))
-        .get_data();
+    run(main_controller, &OnlineExchange::get_data);
     return offered;
 }
 
@@ -117,6 +115,14 @@ std::unique_ptr<Tfrmmain> TestE2eOnline::program(QTemporaryDir& home, const QByt
     return main_controller;
 }
 
+void TestE2eOnline::run(Tfrmmain& program, void (OnlineExchange::*command)()) {
+    OnlineExchange exchange(program, OnlineExchange::script_parser(*program.DMS1));
+    MessageBoxes::set_next_answer(QMessageBox::Yes);
+    (exchange.*command)();
+    if (!QTest::qWaitFor([&exchange] { return !exchange.busy(); }, 30'000))
+        qFatal("the command does not end");
+}
+
 void TestE2eOnline::papers_travel_from_one_folder_to_another() {
     QTemporaryDir home_a;
     auto a = program(home_a, "s3cr&t+pw");
@@ -155,9 +161,7 @@ void TestE2eOnline::wrong_password_changes_nothing() {
     QTemporaryDir home;
     auto main_controller = program(home, "wrong");
     main_controller->create_text_paper()->memo1->setPlainText("mine");
-    MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(*main_controller, OnlineExchange::script_parser(*main_controller->DMS1))
-        .get_data();
+    run(*main_controller, &OnlineExchange::get_data);
     QCOMPARE(main_controller->paper_list.size(), 1);
     QCOMPARE(main_controller->paper_list[0]->memo1->toPlainText(), QString("mine"));
 }

@@ -82,6 +82,10 @@ public:
         script_runs.append(file + "|" + arguments.join(",") + "|" + QString::number(int(how)));
     }
     QStringList recent_scripts() const override { return recent; }
+    // "stop" and "saved" for every request about a paper's script.
+    QStringList script_requests;
+    void stop_script(Tfrmpaper&) override { script_requests.append("stop"); }
+    void script_settings_saved(Tfrmpaper&) override { script_requests.append("saved"); }
     QList<QRect> other_paper_rectangles(double created) const override {
         QList<QRect> rectangles;
         for (const Tfrmpaper* paper : papers) {
