@@ -7,7 +7,11 @@
 
 #include <csignal>
 
-ProgramRunner::ProgramRunner() = default;
+ProgramRunner::ProgramRunner() : program_(built_program()) {}
+
+QString ProgramRunner::built_program() {
+    return QStringLiteral(QUILLOMATIC_BINARY);
+}
 
 namespace {
 
@@ -41,7 +45,7 @@ std::unique_ptr<QProcess> ProgramRunner::launch(const Start& start) {
     process->setProcessChannelMode(QProcess::MergedChannels);
     if (start.in_child)
         process->setChildProcessModifier(start.in_child);
-    process->start(QUILLOMATIC_BINARY, start.arguments);
+    process->start(program_, start.arguments);
     process->waitForStarted();
     return process;
 }

@@ -200,6 +200,9 @@ void TestE2eStartup::unwritable_folder_is_reported_data() {
     QTest::newRow("folder without write permission") << ".";
 }
 
+// Root writes anywhere, so as root the start runs as the user nobody, who
+// may not reach the program built in a private folder (a clone in /root): it
+// runs a copy in the temporary folder then.
 void TestE2eStartup::unwritable_folder_is_reported() {
     QFETCH(QString, folder);
     ProgramRunner runner;
@@ -207,19 +210,27 @@ void TestE2eStartup::unwritable_folder_is_reported() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     const QString home = QDir::cleanPath(runner.folder() + "/" + folder);
     ProgramRunner::Start start{{}, {{"QUILLOMATIC_HOME", home}}, {}};
-    if (folder == ".") {
-        // Root writes anywhere: the start then runs as another user.
-        if (::geteuid() == 0) {
-            start.in_child = [] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-                    ::_exit(99);
-            };
-        } else {
-            QVERIFY(QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner));
-        }
+    constexpr int unreachable = 98;
+    QTemporaryDir copy_folder;
+    const QString copy = copy_folder.filePath("quillomatic");
+    if (folder == "." && ::geteuid() == 0) {
+        QVERIFY(QFile::copy(ProgramRunner::built_program(), copy));
+        QVERIFY(QFile::setPermissions(copy_folder.path(), QFile::Permissions(0x7755)));
+        runner.use_program(copy);
+        start.in_child = [program = copy.toLocal8Bit()] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+            if (::access(program.constData(), X_OK) != 0)
+                ::_exit(unreachable);
+        };
+    } else if (folder == ".") {
+        QVERIFY(QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner));
     }
     const ProgramRunner::Finished finished = runner.run(start, 10'000);
     QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (finished.exit_code == unreachable)
+        QSKIP(qPrintable("the user nobody cannot reach " + copy +
+                         "; set TMPDIR to a folder everyone can enter to run this case"));
     QCOMPARE(finished.exit_code, 1);
     QVERIFY2(finished.output.contains("program folder " + home), qPrintable(finished.output));
 }
