@@ -81,6 +81,9 @@ int run_instance(SingleInstance& instance, int argc, char* argv[]) {
     // acted on once every paper is loaded.
     TerminationSignals signals;
     prefer_x11();
+    // The browser of the web view is a plugin loaded late; it can only share
+    // the program's OpenGL contexts when asked for before the application.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillomatic"));
     // Ties the windows to the installed launcher and its icon.
