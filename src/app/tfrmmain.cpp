@@ -5,6 +5,7 @@
 #include "command_target.h"
 #include "desktop_commands.h"
 #include "desktop_rules.h"
+#include "display.h"
 #include "foreground.h"
 #include "global_hotkey.h"
 #include "locale_code.h"
@@ -35,6 +36,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
+
+#include <algorithm>
 
 // Papers created, loaded and saved; off unless QT_LOGGING_RULES asks for
 // "quillomatic.registry.info=true".
@@ -196,8 +199,28 @@ void Tfrmmain::load_all_papers(const QStringList& arguments) {
     restore_stacking(read_comma_text(ini_.read_string(setting, QStringLiteral("zorder2"))));
     TrayIcon1->show();
     show_first_run_notice();
-    if (!arguments.isEmpty())
+    if (arguments.isEmpty())
+        act_on_plain_start(false);
+    else
         run_command_line(write_comma_text(arguments));
+}
+
+void Tfrmmain::act_on_plain_start(bool later_start) {
+    const auto visible = [](const QWidget* paper) { return paper->isVisible(); };
+    const auto shown = std::count_if(paper_list.begin(), paper_list.end(), visible) +
+                       std::count_if(picture_list.begin(), picture_list.end(), visible);
+    switch (plain_start(QSystemTrayIcon::isSystemTrayAvailable(), display_available(), later_start,
+                        int(shown))) {
+    case PlainStart::new_paper:
+        create_text_paper();
+        break;
+    case PlainStart::bring_to_front:
+        bring_all_to_front({activation_order_.begin(), activation_order_.end()});
+        qCInfo(lcRegistry, "brought the papers to the front");
+        break;
+    case PlainStart::nothing:
+        break;
+    }
 }
 
 void Tfrmmain::load_text_papers() {
@@ -292,13 +315,8 @@ void Tfrmmain::restore_stacking(const QStringList& zorder2) {
 void Tfrmmain::show_first_run_notice() {
     if (ini_.read_int(setting, QStringLiteral("isFirstrun"), 0) != 0)
         return;
-    const QString text =
-        locale_code() == QLatin1String("JPN")
-            ? QStringLiteral("Quillomaticが起動しました。アイコンを常時表示させるためには通知領域を"
-                             "カスタマイズしてください。")
-            : QStringLiteral("Please customize the Notification Area to Display Quillomatic Icon");
     if (QSystemTrayIcon::isSystemTrayAvailable())
-        show_balloon(1, QStringLiteral("Quillomatic"), text);
+        show_balloon(1, QStringLiteral("Quillomatic"), first_run_notice(locale_code()));
     else
         show_no_tray_notice();
     ini_.write_string(setting, QStringLiteral("isFirstrun"), QStringLiteral("1"));
@@ -309,8 +327,9 @@ void Tfrmmain::show_no_tray_notice() {
     auto* box = new QMessageBox(
         QMessageBox::Information, QStringLiteral("Quillomatic"),
         QStringLiteral("This desktop has no notification area, so the menu of Quillomatic is in "
-                       "the menu of every paper: right-click a paper and open \"Quillomatic\". "
-                       "To make a paper, start Quillomatic with /n."),
+                       "the menu of every paper: right-click a paper's bar and open "
+                       "\"Quillomatic\". Starting Quillomatic again brings the papers to the "
+                       "front, or makes a new paper when none is shown."),
         QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
@@ -378,6 +397,11 @@ bool Tfrmmain::load_paper_file(const QString& path, bool force) {
 }
 
 void Tfrmmain::run_command_line(const QString& comma_text) {
+    // What a later start without arguments sends.
+    if (comma_text.isEmpty()) {
+        act_on_plain_start(true);
+        return;
+    }
     const command::Plan plan = command::plan(
         read_comma_text(comma_text), [](const QString& path) { return QFileInfo(path).isFile(); });
     CommandTarget target(*this, *hue_picker_);

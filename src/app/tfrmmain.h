@@ -35,7 +35,7 @@ public:
     ~Tfrmmain() override;
 
     // Loads every paper, restores their stacking, shows the tray icon and
-    // runs the start's own command line (empty: nothing to run).
+    // runs the start's own command line (empty: a plain start).
     void load_all_papers(const QStringList& arguments);
 
     // The new-paper button: an empty text paper at the new-paper position.
@@ -43,6 +43,7 @@ public:
     // Creates a paper from a paper file; false when the file is no paper or
     // a paper in the trash (unless force is set).
     bool load_paper_file(const QString& path, bool force);
+    // An empty command line comes from a later start without arguments.
     void run_command_line(const QString& comma_text);
     // A picture paper at that position showing the file; the placeholder
     // when the file is empty, missing or unreadable. It is the last entry of
@@ -124,6 +125,9 @@ private:
     // Ids of the papers of this run and of every paper file, trashed ones too.
     QSet<QString> taken_paper_ids() const;
     void show_first_run_notice();
+    // A start without arguments: without a notification area the papers
+    // are the way in, so it shows them, or a new one.
+    void act_on_plain_start(bool later_start);
     void show_no_tray_notice();
     void load_text_papers();
     void load_picture_papers();

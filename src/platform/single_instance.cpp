@@ -100,8 +100,6 @@ void SingleInstance::read_request(QLocalSocket* socket) {
 }
 
 QString SingleInstance::forward(const QStringList& arguments, int connect_wait_ms) {
-    if (arguments.isEmpty())
-        return {};
     const InstanceSocketPath path = instance_socket_path(folder_);
     if (path.path.isEmpty())
         return path.error;

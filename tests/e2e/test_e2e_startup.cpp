@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextCursor>
 
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void later_start_says_why_it_cannot_forward();
     void unwritable_folder_is_reported_data();
     void unwritable_folder_is_reported();
+    void without_a_tray_a_plain_start_shows_the_papers();
 };
 
 namespace {
@@ -78,6 +80,30 @@ QStringList paper_texts(const QString& data_folder) {
     }
     return texts;
 }
+
+// An X server of its own, without a notification area, for one test.
+class BareXServer {
+public:
+    BareXServer() {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty())
+            return;
+        // Xvfb picks a free display and writes its number once it is ready.
+        server_.start("Xvfb",
+                      {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+        if (server_.waitForReadyRead(10'000))
+            display_ = ":" + QString::fromLatin1(server_.readLine()).trimmed();
+    }
+    ~BareXServer() {
+        server_.terminate();
+        server_.waitForFinished();
+    }
+    // Empty when no server runs.
+    QString display() const { return display_; }
+
+private:
+    QProcess server_;
+    QString display_;
+};
 
 // Waits until the instance has loaded its first paper; returns its log so far.
 QString wait_for_loading(QProcess& instance) {
@@ -233,6 +259,24 @@ void TestE2eStartup::unwritable_folder_is_reported() {
                          "; set TMPDIR to a folder everyone can enter to run this case"));
     QCOMPARE(finished.exit_code, 1);
     QVERIFY2(finished.output.contains("program folder " + home), qPrintable(finished.output));
+}
+
+// On a desktop without a notification area the papers are the only way in.
+void TestE2eStartup::without_a_tray_a_plain_start_shows_the_papers() {
+    BareXServer x_server;
+    if (x_server.display().isEmpty())
+        QSKIP("needs an X server without a tray: Xvfb, of the package xvfb");
+    ProgramRunner runner;
+    runner.use_display(x_server.display());
+    QVERIFY(runner.start_instance());
+    QTRY_VERIFY_WITH_TIMEOUT(runner.instance_log().contains("created "), 10'000);
+    QCOMPARE(runner.run_later_start({}), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(runner.instance_log().contains("brought the papers to the front"),
+                             10'000);
+    QCOMPARE(runner.terminate_instance(), 0);
+    // The later start made no second paper.
+    QCOMPARE(runner.instance_log().count("created "), 1);
+    QCOMPARE(QDir(runner.data_folder()).entryList(QDir::Files).size(), 1);
 }
 
 QTEST_MAIN(TestE2eStartup)
