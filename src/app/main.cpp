@@ -1,6 +1,7 @@
 #include "date_time.h"
 #include "display.h"
 #include "message_box.h"
+#include "private_folder.h"
 #include "program_folder.h"
 #include "single_instance.h"
 #include "termination_signals.h"
@@ -94,8 +95,6 @@ int run_instance(SingleInstance& instance, int argc, char* argv[]) {
 
     const Clock clock;
     Tfrmmain main_controller(clock);
-    QObject::connect(&instance, &SingleInstance::command_line_received, &main_controller,
-                     &Tfrmmain::run_command_line);
     QObject::connect(&signals, &TerminationSignals::termination_requested, &main_controller,
                      &Tfrmmain::close_program);
     // Loading lets pending events run (a stay-on-top paper, for one), so
@@ -103,7 +102,8 @@ int run_instance(SingleInstance& instance, int argc, char* argv[]) {
     // they would act on half the papers, and a quit before the event loop
     // runs is lost.
     main_controller.load_all_papers(QApplication::arguments().mid(1));
-    instance.serve();
+    instance.serve(
+        [&main_controller](const QString& text) { return main_controller.run_command_line(text); });
     signals.deliver();
     return QApplication::exec();
 }
@@ -123,6 +123,9 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    make_new_files_private();
+    if (const QString error = make_private_folder(program_folder()); !error.isEmpty())
+        return report_unwritable_folder(error, argc, argv);
     SingleInstance instance(program_folder());
     switch (instance.claim()) {
     case SingleInstance::Claim::instance:

@@ -250,15 +250,22 @@ void Tfrmmain::load_picture_paper(const PictureEntry& entry) {
     // with the same id would share it.
     picture->set_created(unique_creation_moment(picture->created(), taken_picture_ids(false)));
     // Showing reads the stroke file, so the paper id must be right before.
-    picture->show();
-    if (!QFileInfo::exists(entry.picture_path) || !picture->load_picture(entry.picture_path))
-        picture->Button3Click();
+    show_picture_paper(*picture, entry.picture_path);
     picture_list.append(picture);
     if (entry.stay_on_top)
         picture->stayontop1Click();
     picture->apply_stored_memo(entry);
     picture->refresh_overlays();
     qCInfo(lcRegistry, "loaded picture %s", qPrintable(picture->paper_id()));
+}
+
+void Tfrmmain::show_picture_paper(Tfrmpict& picture, const QString& file) {
+    // The placeholder shows while a picture that cannot be read is reported,
+    // and stays when it is.
+    picture.Button3Click();
+    picture.show();
+    if (!file.isEmpty() && QFileInfo::exists(file))
+        picture.load_picture(file);
 }
 
 QSet<QString> Tfrmmain::taken_picture_ids(bool with_stroke_files) const {
@@ -281,9 +288,7 @@ Tfrmpict* Tfrmmain::new_picture_paper(int left, int top, const QString& file, in
     picture->max_size = max_size;
     picture->pin = settings_.ini_pict_usepin;
     picture->frame = settings_.ini_pict_addframe;
-    picture->show();
-    if (file.isEmpty() || !QFileInfo::exists(file) || !picture->load_picture(file))
-        picture->Button3Click();
+    show_picture_paper(*picture, file);
     picture_list.append(picture);
     qCInfo(lcRegistry, "created picture %s", qPrintable(picture->paper_id()));
     return picture;
@@ -396,11 +401,13 @@ bool Tfrmmain::load_paper_file(const QString& path, bool force) {
     return true;
 }
 
-void Tfrmmain::run_command_line(const QString& comma_text) {
+bool Tfrmmain::run_command_line(const QString& comma_text) {
+    if (closing_)
+        return false;
     // What a later start without arguments sends.
     if (comma_text.isEmpty()) {
         act_on_plain_start(true);
-        return;
+        return true;
     }
     const command::Plan plan = command::plan(
         read_comma_text(comma_text), [](const QString& path) { return QFileInfo(path).isFile(); });
@@ -408,6 +415,9 @@ void Tfrmmain::run_command_line(const QString& comma_text) {
     command::run(plan, target,
                  {settings_.ini_posnewx, settings_.ini_posnewy, settings_.defaultpicturesize});
     qCInfo(lcRegistry, "command line done");
+    // A close that began while the command line waited for the user (a
+    // message box) has saved without what came after.
+    return !closing_;
 }
 
 void Tfrmmain::text_paper_activated(const QString& paper_id) {

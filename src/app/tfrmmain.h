@@ -43,8 +43,10 @@ public:
     // Creates a paper from a paper file; false when the file is no paper or
     // a paper in the trash (unless force is set).
     bool load_paper_file(const QString& path, bool force);
-    // An empty command line comes from a later start without arguments.
-    void run_command_line(const QString& comma_text);
+    // Carries out a command line; false, doing nothing, once the program
+    // has begun to close: its papers would be saved nowhere. An empty one
+    // comes from a later start without arguments.
+    bool run_command_line(const QString& comma_text);
     // A picture paper at that position showing the file; the placeholder
     // when the file is empty, missing or unreadable. It is the last entry of
     // picture_list afterwards.
@@ -132,6 +134,8 @@ private:
     void load_text_papers();
     void load_picture_papers();
     void load_picture_paper(const PictureEntry& entry);
+    // Shows a new picture paper with the file's picture, or the placeholder.
+    void show_picture_paper(Tfrmpict& picture, const QString& file);
     // Ids of the picture papers of this run, and with_stroke_files those of
     // the stroke files in clip too.
     QSet<QString> taken_picture_ids(bool with_stroke_files) const;

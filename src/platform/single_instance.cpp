@@ -14,6 +14,7 @@ namespace {
 // A request is the UTF-8 comma text and a NUL byte; the reply is one byte,
 // sent once the request has been handled.
 constexpr char reply_done = 'D';
+constexpr char reply_refused = 'R';
 constexpr qsizetype max_request_bytes = 16 * 1024 * 1024;
 
 // A forwarded command line may start scripts; allow it plenty of time, but
@@ -63,7 +64,8 @@ void SingleInstance::listen() {
         qWarning("Later starts cannot reach this one: %s", qPrintable(server_->errorString()));
 }
 
-void SingleInstance::serve() {
+void SingleInstance::serve(Handler handler) {
+    handler_ = std::move(handler);
     if (!server_)
         return;
     connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept_connections);
@@ -94,9 +96,20 @@ void SingleInstance::read_request(QLocalSocket* socket) {
         return; // the rest of the request is still on its way
     }
     const QByteArray request = socket->read(end + 1).chopped(1);
-    Q_EMIT command_line_received(QString::fromUtf8(request));
-    socket->write(&reply_done, 1);
-    socket->flush();
+    requests_.enqueue({socket, QString::fromUtf8(request)});
+    // Not here: a command line may open a message box, and while it is up the
+    // later start may hang up, which deletes its socket. That must not happen
+    // inside the socket's own signal.
+    QMetaObject::invokeMethod(this, &SingleInstance::run_request, Qt::QueuedConnection);
+}
+
+void SingleInstance::run_request() {
+    const Request request = requests_.dequeue();
+    const bool done = handler_(request.comma_text);
+    if (request.socket) {
+        request.socket->write(done ? &reply_done : &reply_refused, 1);
+        request.socket->flush();
+    }
 }
 
 QString SingleInstance::forward(const QStringList& arguments, int connect_wait_ms) {
@@ -131,7 +144,11 @@ QString SingleInstance::forward(const QStringList& arguments, int connect_wait_m
         socket.waitForReadyRead(
             static_cast<int>(qMin<qint64>(reply_deadline.remainingTime(), 1000)));
     }
-    if (socket.read(1) != QByteArray(1, reply_done))
+    const QByteArray reply = socket.read(1);
+    if (reply == QByteArray(1, reply_refused))
+        return QStringLiteral(
+            "the running Quillomatic is closing and did not carry out the command line");
+    if (reply != QByteArray(1, reply_done))
         return QStringLiteral("the running Quillomatic gave an unknown answer");
     return {};
 }

@@ -2,7 +2,11 @@
 
 #include <QLockFile>
 #include <QObject>
+#include <QPointer>
+#include <QQueue>
 #include <QStringList>
+
+#include <functional>
 
 class QLocalServer;
 class QLocalSocket;
@@ -29,11 +33,18 @@ public:
     // Why the last claim found the folder unwritable.
     QString error() const { return error_; }
 
+    // Acts on a forwarded comma text; false when it was refused (the program
+    // is closing), which the later start reports as a failure.
+    using Handler = std::function<bool(const QString& comma_text)>;
+
     // The instance starts listening (needs the application object). Command
     // lines that arrive wait until serve().
     void listen();
-    // From now on command lines are acted on, those that waited first.
-    void serve();
+    // From now on command lines are handed to the handler in the order they
+    // came, those that waited first. The sender waits until the handler has
+    // returned. A command line that waits for the user (a message box) lets
+    // events run, and with them the next command line.
+    void serve(Handler handler);
 
     // Hands the arguments to the running instance and waits for it to finish
     // with them. A start that finds the instance still starting keeps trying
@@ -42,17 +53,22 @@ public:
     // Returns why the arguments could not be handed over, or an empty text.
     QString forward(const QStringList& arguments, int connect_wait_ms = 10'000);
 
-Q_SIGNALS:
-    // Emitted with the forwarded comma text; the sender waits until every
-    // connected slot has returned.
-    void command_line_received(const QString& comma_text);
-
 private:
+    struct Request {
+        // Gone when the later start hung up while its command line waited
+        // or ran.
+        QPointer<QLocalSocket> socket;
+        QString comma_text;
+    };
+
     void accept_connections();
     void read_request(QLocalSocket* socket);
+    void run_request();
 
     QString folder_;
     QLockFile lock_;
     QString error_;
     QLocalServer* server_ = nullptr;
+    Handler handler_;
+    QQueue<Request> requests_;
 };

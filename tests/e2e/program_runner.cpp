@@ -56,7 +56,11 @@ std::unique_ptr<QProcess> ProgramRunner::launch(const Start& start) {
 }
 
 bool ProgramRunner::start_instance(const QStringList& arguments) {
-    instance_ = launch(arguments);
+    return start_instance(Start{arguments, {}, {}});
+}
+
+bool ProgramRunner::start_instance(const Start& start) {
+    instance_ = launch(start);
     // The instance is the start that holds the lock; a later start launched
     // before it took the lock would become the instance itself. A killed
     // instance leaves its lock file behind, so look at who holds it.

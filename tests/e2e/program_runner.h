@@ -36,6 +36,7 @@ public:
 
     // Starts the running instance and waits until it serves command lines.
     bool start_instance(const QStringList& arguments = {});
+    bool start_instance(const Start& start);
     // A later start: runs to its end and returns its exit code (-1: hung).
     int run_later_start(const QStringList& arguments, int timeout_ms = 30'000);
     // A start that runs to its end, with what it printed.

@@ -10,9 +10,11 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextCursor>
+#include <QThread>
 
 #include <csignal>
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Starting the program: what happens to requests during start-up, how a later
@@ -27,6 +29,10 @@ private Q_SLOTS:
     void later_start_says_why_it_cannot_forward();
     void unwritable_folder_is_reported_data();
     void unwritable_folder_is_reported();
+    void program_folder_is_private_data();
+    void program_folder_is_private();
+    void folder_others_control_is_refused_data();
+    void folder_others_control_is_refused();
     void without_a_tray_a_plain_start_shows_the_papers();
 };
 
@@ -111,6 +117,11 @@ QString wait_for_loading(QProcess& instance) {
     while (!log.contains("loaded ") && instance.waitForReadyRead(10'000))
         log += QString::fromUtf8(instance.readAll());
     return log;
+}
+
+mode_t permissions(const QString& path) {
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 } // namespace
@@ -259,6 +270,78 @@ void TestE2eStartup::unwritable_folder_is_reported() {
                          "; set TMPDIR to a folder everyone can enter to run this case"));
     QCOMPARE(finished.exit_code, 1);
     QVERIFY2(finished.output.contains("program folder " + home), qPrintable(finished.output));
+}
+
+void TestE2eStartup::program_folder_is_private_data() {
+    QTest::addColumn<int>("found"); // the folder's mode before the start; 0: no folder
+    QTest::newRow("new folder") << 0;
+    QTest::newRow("folder open to others") << 0755;
+    QTest::newRow("folder open to everyone") << 0777;
+}
+
+// A note and the settings are readable by this user alone, whatever the
+// umask of the shell that started the program.
+void TestE2eStartup::program_folder_is_private() {
+    QFETCH(int, found);
+    ProgramRunner runner;
+    const QString home = runner.folder();
+    if (found != 0)
+        QVERIFY(::chmod(QFile::encodeName(home).constData(), mode_t(found)) == 0);
+    else
+        QVERIFY(QDir(home).removeRecursively());
+    ProgramRunner::Start start{{"/n", "private note"}, {}, [] { ::umask(022); }};
+    QVERIFY2(runner.start_instance(start), qPrintable(runner.instance_log()));
+    QCOMPARE(runner.terminate_instance(), 0);
+
+    QCOMPARE(permissions(home), mode_t(0700));
+    QCOMPARE(permissions(home + "/data"), mode_t(0700));
+    QCOMPARE(permissions(home + "/ini.ini"), mode_t(0600));
+    const QStringList papers = QDir(home + "/data").entryList(QDir::Files);
+    QCOMPARE(papers.size(), 1);
+    QCOMPARE(permissions(home + "/data/" + papers.first()), mode_t(0600));
+}
+
+void TestE2eStartup::folder_others_control_is_refused_data() {
+    QTest::addColumn<QString>("case_name");
+    QTest::addColumn<QString>("refusal"); // empty: the start is fine
+    QTest::newRow("folder of another user") << "foreign" << "belongs to another user";
+    QTest::newRow("to be made where others can write") << "shared" << "another user can replace";
+    QTest::newRow("to be made in a sticky temporary folder") << "sticky" << "";
+}
+
+// Another user who prepared the folder (or can swap it) would read every
+// note and could slip papers of his own into the program.
+void TestE2eStartup::folder_others_control_is_refused() {
+    QFETCH(QString, case_name);
+    QFETCH(QString, refusal);
+    ProgramRunner runner;
+    const QString parent = runner.folder() + "/parent";
+    const QString home = parent + "/home";
+    QVERIFY(QDir().mkpath(parent));
+    if (case_name == "foreign") {
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(::chmod(QFile::encodeName(home).constData(), 0777) == 0);
+        QVERIFY(::chown(QFile::encodeName(home).constData(), 65534, 65534) == 0);
+    } else {
+        const mode_t mode = case_name == "shared" ? 0777 : 01777;
+        QVERIFY(::chmod(QFile::encodeName(parent).constData(), mode) == 0);
+    }
+    // A start that is not refused becomes the instance and runs until the
+    // runner stops it.
+    const ProgramRunner::Finished finished =
+        runner.run({{"/n", "secret"}, {{"QUILLOMATIC_HOME", home}}, {}},
+                   refusal.isEmpty() ? 3000 : 10'000);
+    if (refusal.isEmpty()) {
+        QCOMPARE(permissions(home), mode_t(0700));
+        QVERIFY(QFileInfo::exists(home + "/data"));
+        return;
+    }
+    QCOMPARE(finished.exit_code, 1);
+    QVERIFY2(finished.output.contains(refusal), qPrintable(finished.output));
+    QVERIFY(!QFileInfo::exists(home + "/ini.ini"));
+    QVERIFY(!QFileInfo::exists(home + "/data"));
 }
 
 // On a desktop without a notification area the papers are the only way in.

@@ -2,8 +2,10 @@
 #include "single_instance.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
-#include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void instance_acts_only_for_its_own_user();
     void later_start_sends_nothing_to_another_users_socket();
     void later_start_says_why_when_no_instance_answers();
+    void sender_that_hangs_up_while_its_command_runs_does_no_harm();
+    void refused_command_line_is_reported_to_the_later_start();
 
 private:
     QString system_temp;
@@ -57,8 +61,9 @@ sockaddr_un socket_address(const QString& path) {
 // A child process that connects as `uid` and sends a command line. It ends
 // with 0 when the instance confirmed it, 1 when the connection was closed.
 // Another user keeps the file access of this one (fsuid) to get past the
-// private folder, so only the peer check can stop it.
-pid_t start_client(const QString& socket_path, uid_t uid) {
+// private folder, so only the peer check can stop it. One that hangs up ends
+// with 0 right after sending.
+pid_t start_client(const QString& socket_path, uid_t uid, bool hang_up = false) {
     const sockaddr_un address = socket_address(socket_path);
     const pid_t pid = ::fork();
     if (pid != 0)
@@ -74,6 +79,8 @@ pid_t start_client(const QString& socket_path, uid_t uid) {
     const char request[] = "/n,from a client";
     if (::write(fd, request, sizeof request) != sizeof request)
         ::_exit(5);
+    if (hang_up)
+        ::_exit(0);
     char reply = 0;
     ::_exit(::read(fd, &reply, 1) == 1 && reply == 'D' ? 0 : 1);
 }
@@ -236,15 +243,16 @@ void TestSingleInstance::instance_acts_only_for_its_own_user() {
     SingleInstance instance(path("home"));
     QCOMPARE(instance.claim(), SingleInstance::Claim::instance);
     instance.listen();
-    instance.serve();
-    QSignalSpy received(&instance, &SingleInstance::command_line_received);
+    QStringList received;
+    instance.serve([&received](const QString& text) {
+        received.append(text);
+        return true;
+    });
 
     Child client(start_client(instance_socket_path(path("home")).path,
                               same_user ? ::geteuid() : other_user));
     QCOMPARE(client.wait(), same_user ? 0 : 1);
-    QCOMPARE(received.size(), same_user ? 1 : 0);
-    if (same_user)
-        QCOMPARE(received.first().first().toString(), QString("/n,from a client"));
+    QCOMPARE(received, same_user ? QStringList{"/n,from a client"} : QStringList());
 }
 
 void TestSingleInstance::later_start_sends_nothing_to_another_users_socket() {
@@ -279,6 +287,46 @@ void TestSingleInstance::later_start_says_why_when_no_instance_answers() {
     QVERIFY2(error.contains("does not answer"), qPrintable(error));
     // A start without arguments tries too: the instance may show its papers.
     QVERIFY(later.forward({}, 300).contains("does not answer"));
+}
+
+// A command line that shows a message box runs events until the box goes;
+// the later start may have given up by then.
+void TestSingleInstance::sender_that_hangs_up_while_its_command_runs_does_no_harm() {
+    SingleInstance instance(path("home"));
+    QCOMPARE(instance.claim(), SingleInstance::Claim::instance);
+    instance.listen();
+    int handled = 0;
+    instance.serve([&handled](const QString&) {
+        QEventLoop box;
+        QTimer::singleShot(300, &box, &QEventLoop::quit);
+        box.exec();
+        ++handled;
+        return true;
+    });
+    const QString socket = instance_socket_path(path("home")).path;
+
+    Child gone(start_client(socket, ::geteuid(), true));
+    QCOMPARE(gone.wait(), 0);
+    QTRY_COMPARE(handled, 1);
+    Child next(start_client(socket, ::geteuid()));
+    QCOMPARE(next.wait(), 0);
+    QCOMPARE(handled, 2);
+}
+
+void TestSingleInstance::refused_command_line_is_reported_to_the_later_start() {
+    SingleInstance running(path("home"));
+    QCOMPARE(running.claim(), SingleInstance::Claim::instance);
+    running.listen();
+    running.serve([](const QString&) { return false; });
+    SingleInstance later(path("home"));
+    QCOMPARE(later.claim(), SingleInstance::Claim::running_elsewhere);
+    // The later start blocks; the running one must answer meanwhile.
+    QString error;
+    QThread* sender = QThread::create([&] { error = later.forward({"/n", "late"}, 5000); });
+    sender->start();
+    QTRY_VERIFY_WITH_TIMEOUT(sender->isFinished(), 10'000);
+    delete sender;
+    QVERIFY2(error.contains("closing"), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
