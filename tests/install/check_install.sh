@@ -39,7 +39,7 @@ for folder in docs samples; do
   [[ -d $source/$folder ]] || continue
   while IFS= read -r file; do
     expected+=("share/quillomatic/$folder/$file")
-  done < <(cd "$source/$folder" && find . -type f ! -name CMakeLists.txt -printf '%P\n')
+  done < <(cd "$source/$folder" && find . -type f ! -name CMakeLists.txt ! -name 'readme-*' -printf '%P\n')
 done
 if [[ $with_server == 1 ]]; then
   expected+=(bin/quillomatic-server share/man/man1/quillomatic-server.1.gz)
