@@ -24,12 +24,17 @@ bool copy_folder(const QString& from, const QString& to) {
     return all;
 }
 
-bool back_up_data(const QString& program_folder, double moment) {
+QString back_up_data(const QString& program_folder, double moment) {
     const QDir folder(program_folder);
     folder.mkpath(QStringLiteral("data_backup"));
     const QString data = folder.filePath(QStringLiteral("data"));
     const QString target = backup_folder(program_folder, moment);
     if (!QFileInfo(data).isDir() || target.isEmpty())
-        return false;
-    return copy_folder(data, target);
+        return {};
+    if (copy_folder(data, target))
+        return {};
+    QDir(target).removeRecursively();
+    return QStringLiteral("The papers could not all be copied to %1 (is the disk full?). The "
+                          "incomplete copy was removed; earlier backups stay.")
+        .arg(QDir::toNativeSeparators(QFileInfo(target).fileName()));
 }

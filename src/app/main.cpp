@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -105,7 +106,17 @@ int run_instance(SingleInstance& instance, int argc, char* argv[]) {
     instance.serve(
         [&main_controller](const QString& text) { return main_controller.run_command_line(text); });
     signals.deliver();
-    return QApplication::exec();
+    // When the display goes away the toolkit ends the process on the spot,
+    // from inside the event loop; what is not yet in a file is written then.
+    static Tfrmmain* going_away = nullptr;
+    going_away = &main_controller;
+    std::atexit([] {
+        if (going_away)
+            going_away->save_before_going_away();
+    });
+    const int code = QApplication::exec();
+    going_away = nullptr;
+    return code;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "settings.h"
 #include "tfrmmain.h"
 #include "tfrmpaper.h"
+#include "unsaved_papers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,8 +56,11 @@ void MainTimer::check_papers() {
 void MainTimer::back_up(double now) {
     settings_.last_backup = now;
     // Whatever the copy managed, the next try is a day away.
-    back_up_data(program_folder_, now);
-    host_.show_balloon(1, QStringLiteral("Information"), QStringLiteral("Backup has been created"));
+    if (const QString error = back_up_data(program_folder_, now); !error.isEmpty())
+        host_.show_balloon(3, QStringLiteral("Backup failed"), error);
+    else
+        host_.show_balloon(1, QStringLiteral("Information"),
+                           QStringLiteral("Backup has been created"));
 }
 
 void MainTimer::autosave() {
@@ -102,51 +106,7 @@ void RegistryTimerHost::run_repeat_script(int position, qint64 now_ms) {
 
 QString RegistryTimerHost::save_paper(int position) {
     Tfrmpaper& paper = *main_.paper_list[position];
-    if (unchanged(paper))
-        return {};
-    // Cleared before writing: an edit made while the file is written is
-    // saved by the next autosave.
-    QTextDocument* document = paper.memo1->document();
-    watch(document);
-    edited_.remove(document);
-    const QString error = paper.save_paper();
-    if (error.isEmpty())
-        saved_[&paper] = saved_state(paper);
-    else
-        saved_.remove(&paper);
-    return error;
-}
-
-RegistryTimerHost::SavedPaper RegistryTimerHost::saved_state(const Tfrmpaper& paper) const {
-    const QFileInfo file(QDir(main_.data_folder()).filePath(paper.paper_id()));
-    return {paper.memo1->document(), build_header_line(paper.record()), main_.default_font(),
-            file.exists() ? file.size() : -1, file.lastModified()};
-}
-
-// Everything the paper's file is made of is as it was at the last save, and
-// nobody has touched the file since.
-bool RegistryTimerHost::unchanged(const Tfrmpaper& paper) const {
-    const auto saved = saved_.constFind(&paper);
-    if (saved == saved_.constEnd() || !saved->document ||
-        saved->document != paper.memo1->document() || edited_.contains(saved->document))
-        return false;
-    const SavedPaper now = saved_state(paper);
-    return now.file_size >= 0 && now.header_line == saved->header_line &&
-           now.header_font == saved->header_font && now.file_size == saved->file_size &&
-           now.file_modified == saved->file_modified;
-}
-
-void RegistryTimerHost::watch(QTextDocument* document) {
-    if (watched_.contains(document))
-        return;
-    watched_.insert(document);
-    QObject::connect(document, &QTextDocument::contentsChanged, &watcher_,
-                     [this, document] { edited_.insert(document); });
-    // Another document may later be made at the same address.
-    QObject::connect(document, &QObject::destroyed, &watcher_, [this, document] {
-        watched_.remove(document);
-        edited_.remove(document);
-    });
+    return main_.unsaved().unchanged(paper) ? QString() : paper.save_paper();
 }
 
 void RegistryTimerHost::show_balloon(int kind, const QString& title, const QString& text) {

@@ -2,13 +2,7 @@
 
 #include "timer_duties.h"
 
-#include <QDateTime>
-#include <QFont>
-#include <QHash>
 #include <QObject>
-#include <QPointer>
-#include <QSet>
-#include <QTextDocument>
 #include <QTimer>
 
 class Clock;
@@ -73,11 +67,10 @@ private:
     QTimer Timer1;
 };
 
-// The main controller's papers and messages as the timer's host.
-//
-// The autosave passes over a paper that has not changed since its last save
-// without building its file's bytes again: with hundreds of papers that
-// would hold up every few minutes of typing for a noticeable moment.
+// The main controller's papers and messages as the timer's host. The
+// autosave passes over a paper whose file holds it already, without building
+// the file's bytes again: with hundreds of papers that would hold up every
+// few minutes of typing for a noticeable moment.
 class RegistryTimerHost : public TimerHost {
 public:
     explicit RegistryTimerHost(Tfrmmain& main) : main_(main) {}
@@ -92,23 +85,5 @@ public:
     void show_error(const QString& text) override;
 
 private:
-    // What a paper's file was last written from, and the file as it was then.
-    struct SavedPaper {
-        QPointer<QTextDocument> document;
-        QString header_line;
-        QFont header_font;
-        qint64 file_size = -1;
-        QDateTime file_modified;
-    };
-    SavedPaper saved_state(const Tfrmpaper& paper) const;
-    bool unchanged(const Tfrmpaper& paper) const;
-    void watch(QTextDocument* document);
-
     Tfrmmain& main_;
-    QHash<const Tfrmpaper*, SavedPaper> saved_;
-    QSet<const QTextDocument*> watched_;
-    // Documents edited since their paper was last saved.
-    QSet<const QTextDocument*> edited_;
-    // Ends the watching of documents with the host.
-    QObject watcher_;
 };

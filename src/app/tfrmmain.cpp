@@ -5,7 +5,6 @@
 #include "command_target.h"
 #include "desktop_commands.h"
 #include "desktop_rules.h"
-#include "display.h"
 #include "foreground.h"
 #include "global_hotkey.h"
 #include "locale_code.h"
@@ -25,6 +24,7 @@
 #include "translate_window.h"
 #include "tray_icon_image.h"
 #include "tray_menu.h"
+#include "unsaved_papers.h"
 #include "version.h"
 
 #include <QApplication>
@@ -37,8 +37,6 @@
 #include <QSystemTrayIcon>
 #include <QTextEdit>
 
-#include <algorithm>
-
 // Papers created, loaded and saved; off unless QT_LOGGING_RULES asks for
 // "quillomatic.registry.info=true".
 Q_LOGGING_CATEGORY(lcRegistry, "quillomatic.registry", QtWarningMsg)
@@ -46,7 +44,6 @@ Q_LOGGING_CATEGORY(lcRegistry, "quillomatic.registry", QtWarningMsg)
 namespace {
 
 const QString setting = QStringLiteral("setting");
-constexpr int paper_id_length = 17;
 
 int random_below(int bound) {
     return QRandomGenerator::global()->bounded(bound);
@@ -65,8 +62,17 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
     QDir folder(::program_folder());
     folder.mkpath(QStringLiteral("clip"));
     folder.mkpath(QStringLiteral("data"));
+    folder.mkpath(QStringLiteral("recovery"));
 
     settings_ = read_settings(ini_);
+    unsaved_ = new UnsavedPapers(
+        ::program_folder(), [this] { return default_font(); }, [this] { return picture_entries(); },
+        this);
+    connect(unsaved_, &UnsavedPapers::copy_failed, this, [this](const QString& error) {
+        show_balloon(3, QStringLiteral("Quillomatic"),
+                     QStringLiteral("Recovery copies of unsaved papers cannot be written: ") +
+                         error);
+    });
     create_script_engine();
     online_ = std::make_unique<OnlineExchange>(*this, OnlineExchange::script_parser(*DMS1));
     hue_picker_ = new Tfrmcol(this);
@@ -139,7 +145,7 @@ void Tfrmmain::wire_tray_menu() {
     connect(menu.close, &QAction::triggered, this, &Tfrmmain::close_program);
     connect(menu.trash_can, &QAction::triggered, this, [this] {
         Tfrmtrash trash(data_folder(),
-                        [this](const QString& path) { return load_paper_file(path, true); });
+                        [this](const QString& path) { return restore_paper_file(path); });
         trash.exec();
     });
     connect(menu.new_picture, &QAction::triggered, this, [this] {
@@ -193,81 +199,6 @@ QString Tfrmmain::data_folder() const {
     return program_path(QStringLiteral("data"));
 }
 
-void Tfrmmain::load_all_papers(const QStringList& arguments) {
-    load_text_papers();
-    load_picture_papers();
-    restore_stacking(read_comma_text(ini_.read_string(setting, QStringLiteral("zorder2"))));
-    TrayIcon1->show();
-    show_first_run_notice();
-    if (arguments.isEmpty())
-        act_on_plain_start(false);
-    else
-        run_command_line(write_comma_text(arguments));
-}
-
-void Tfrmmain::act_on_plain_start(bool later_start) {
-    const auto visible = [](const QWidget* paper) { return paper->isVisible(); };
-    const auto shown = std::count_if(paper_list.begin(), paper_list.end(), visible) +
-                       std::count_if(picture_list.begin(), picture_list.end(), visible);
-    switch (plain_start(QSystemTrayIcon::isSystemTrayAvailable(), display_available(), later_start,
-                        int(shown))) {
-    case PlainStart::new_paper:
-        create_text_paper();
-        break;
-    case PlainStart::bring_to_front:
-        bring_all_to_front({activation_order_.begin(), activation_order_.end()});
-        qCInfo(lcRegistry, "brought the papers to the front");
-        break;
-    case PlainStart::nothing:
-        break;
-    }
-}
-
-void Tfrmmain::load_text_papers() {
-    QDir data(data_folder());
-    data.mkpath(QStringLiteral("."));
-    const QStringList found = data.entryList(QDir::Files, QDir::Name);
-    const QStringList order = paper_load_order(settings_.zorder, found);
-    // Each window opens above the ones before it: load the most recent last.
-    for (auto it = order.crbegin(); it != order.crend(); ++it)
-        load_paper_file(data.filePath(*it), false);
-}
-
-void Tfrmmain::load_picture_papers() {
-    const QStringList entries = stored_picture_entries(ini_.snapshot());
-    for (const QString& text : entries) {
-        PictureEntry constructed;
-        constructed.created = to_day_count(clock_.now());
-        if (const auto entry = read_picture_entry(text, constructed))
-            load_picture_paper(*entry);
-    }
-}
-
-void Tfrmmain::load_picture_paper(const PictureEntry& entry) {
-    auto* picture = new Tfrmpict(*this, paper_owner());
-    picture->apply_stored_fields(entry);
-    // Its own stroke file does not count: only another paper of this run
-    // with the same id would share it.
-    picture->set_created(unique_creation_moment(picture->created(), taken_picture_ids(false)));
-    // Showing reads the stroke file, so the paper id must be right before.
-    show_picture_paper(*picture, entry.picture_path);
-    picture_list.append(picture);
-    if (entry.stay_on_top)
-        picture->stayontop1Click();
-    picture->apply_stored_memo(entry);
-    picture->refresh_overlays();
-    qCInfo(lcRegistry, "loaded picture %s", qPrintable(picture->paper_id()));
-}
-
-void Tfrmmain::show_picture_paper(Tfrmpict& picture, const QString& file) {
-    // The placeholder shows while a picture that cannot be read is reported,
-    // and stays when it is.
-    picture.Button3Click();
-    picture.show();
-    if (!file.isEmpty() && QFileInfo::exists(file))
-        picture.load_picture(file);
-}
-
 QSet<QString> Tfrmmain::taken_picture_ids(bool with_stroke_files) const {
     QSet<QString> ids;
     const QDir clip(program_path(QStringLiteral("clip")));
@@ -290,6 +221,7 @@ Tfrmpict* Tfrmmain::new_picture_paper(int left, int top, const QString& file, in
     picture->frame = settings_.ini_pict_addframe;
     show_picture_paper(*picture, file);
     picture_list.append(picture);
+    unsaved_->add_picture(*picture);
     qCInfo(lcRegistry, "created picture %s", qPrintable(picture->paper_id()));
     return picture;
 }
@@ -304,19 +236,6 @@ void Tfrmmain::set_default_picture_size(int size) {
     settings_.defaultpicturesize = bounded(size, int_key::defaultpicturesize.range);
 }
 
-void Tfrmmain::restore_stacking(const QStringList& zorder2) {
-    for (auto entry = zorder2.crbegin(); entry != zorder2.crend(); ++entry) {
-        if (entry->size() != paper_id_length)
-            continue;
-        for (const QPointer<QWidget>& window : activation_order_) {
-            if (window && window->windowTitle() == *entry) {
-                window->raise();
-                break;
-            }
-        }
-    }
-}
-
 void Tfrmmain::show_first_run_notice() {
     if (ini_.read_int(setting, QStringLiteral("isFirstrun"), 0) != 0)
         return;
@@ -328,14 +247,17 @@ void Tfrmmain::show_first_run_notice() {
 }
 
 void Tfrmmain::show_no_tray_notice() {
-    // Not modal: the start goes on, and the box goes when it is read.
-    auto* box = new QMessageBox(
-        QMessageBox::Information, QStringLiteral("Quillomatic"),
+    show_notice(
         QStringLiteral("This desktop has no notification area, so the menu of Quillomatic is in "
                        "the menu of every paper: right-click a paper's bar and open "
                        "\"Quillomatic\". Starting Quillomatic again brings the papers to the "
-                       "front, or makes a new paper when none is shown."),
-        QMessageBox::Ok);
+                       "front, or makes a new paper when none is shown."));
+}
+
+void Tfrmmain::show_notice(const QString& text) {
+    // Not modal: the start goes on, and the box goes when it is read.
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Quillomatic"), text,
+                                QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
 }
@@ -371,6 +293,7 @@ Tfrmpaper* Tfrmmain::create_text_paper() {
     paper->apply_layout(paper->colors(), paper->width(), paper->height());
     paper->show();
     paper_list.append(paper);
+    unsaved_->add(*paper, UnsavedPapers::Origin::fresh);
     paper->memo1->clear();
     paper->apply_edit_settings();
     force_foreground(paper->windowHandle());
@@ -378,27 +301,6 @@ Tfrmpaper* Tfrmmain::create_text_paper() {
     paper->apply_color_set(settings_.ini_defaultpapercolor);
     qCInfo(lcRegistry, "created %s", qPrintable(paper->paper_id()));
     return paper;
-}
-
-bool Tfrmmain::load_paper_file(const QString& path, bool force) {
-    auto content = read_paper_file(path);
-    if (!content || (!content->record.visible && !force))
-        return false;
-    // A copied file, or one another program named, may claim the id of
-    // another paper or file: saving it under that id would overwrite the
-    // other paper's text. It takes a free id instead.
-    double& created = content->record.created;
-    if (paper_id_of_day_count(created) != content->file_name)
-        created = unique_creation_moment(created, taken_paper_ids());
-    auto* paper = new Tfrmpaper(*this, paper_owner());
-    const QString script = content->record.script_path;
-    paper->load_content(std::move(*content), !script.isEmpty() && QFileInfo::exists(script));
-    if (force)
-        paper->save1Click();
-    paper->setObjectName(QStringLiteral("frmpaper%1").arg(paper_list.size() + 1));
-    paper_list.append(paper);
-    qCInfo(lcRegistry, "loaded %s", qPrintable(paper->paper_id()));
-    return true;
 }
 
 bool Tfrmmain::run_command_line(const QString& comma_text) {
@@ -504,23 +406,7 @@ void Tfrmmain::set_default_paper_size(const QSize& size) {
 bool Tfrmmain::close_query() {
     main_timer->stop();
     closing_ = true;
-    QSet<QString> ids;
-    QStringList errors;
-    for (Tfrmpaper* paper : paper_list) {
-        ids.insert(paper->paper_id());
-        if (!paper->isVisible())
-            continue;
-        if (const QString error = paper->save_paper(); !error.isEmpty())
-            errors.append(error);
-        if (settings_.useMultiActive)
-            paper->hide();
-    }
-    qCInfo(lcRegistry, "saved all papers, %lld failed", qlonglong(errors.size()));
-    settings_.zorder = prune_zorder(settings_.zorder, ids);
-    if (const QString error =
-            ini_.write(settings_entries(settings_, window_captions(), picture_entries()));
-        !error.isEmpty())
-        errors.append(error);
+    const QStringList errors = save_everything(true);
     if (errors.isEmpty())
         return true;
     // The program stays open, so that nothing typed is lost without a word,
@@ -529,6 +415,43 @@ bool Tfrmmain::close_query() {
     main_timer->start();
     show_error(failure_summary(errors));
     return false;
+}
+
+QStringList Tfrmmain::save_everything(bool hide_saved) {
+    QSet<QString> ids;
+    QStringList errors;
+    for (Tfrmpaper* paper : paper_list) {
+        ids.insert(paper->paper_id());
+        if (!paper->isVisible())
+            continue;
+        // A paper whose file cannot be written stays where the user sees it.
+        if (const QString error = paper->save_paper(); !error.isEmpty())
+            errors.append(error);
+        else if (hide_saved && settings_.useMultiActive)
+            paper->hide();
+    }
+    qCInfo(lcRegistry, "saved all papers, %lld failed", qlonglong(errors.size()));
+    settings_.zorder = prune_zorder(settings_.zorder, ids);
+    if (const QString error =
+            ini_.write(settings_entries(settings_, window_captions(), picture_entries()));
+        !error.isEmpty())
+        errors.append(error);
+    else
+        unsaved_->pictures_saved();
+    // Whatever could not be saved keeps its recovery copy.
+    unsaved_->flush_and_wait();
+    return errors;
+}
+
+void Tfrmmain::save_before_going_away() {
+    if (closing_)
+        return;
+    closing_ = true;
+    main_timer->stop();
+    // No window may be touched: the display is gone.
+    const QStringList errors = save_everything(false);
+    for (const QString& error : errors)
+        qCWarning(lcRegistry, "%s", qPrintable(error));
 }
 
 void Tfrmmain::close_program() {

@@ -3,6 +3,7 @@
 #include "activation_order.h"
 #include "arrange_rules.h"
 #include "date_time.h"
+#include "paper_file.h"
 #include "paper_host.h"
 #include "picture_host.h"
 #include "profile_file.h"
@@ -24,6 +25,7 @@ class ScriptHost;
 class Tfrmcol;
 class Tfrmpaper;
 class Tfrmpict;
+class UnsavedPapers;
 struct PictureEntry;
 
 // The main controller: a window that stays hidden for the whole run and owns
@@ -41,8 +43,12 @@ public:
     // The new-paper button: an empty text paper at the new-paper position.
     Tfrmpaper* create_text_paper();
     // Creates a paper from a paper file; false when the file is no paper or
-    // a paper in the trash (unless force is set).
-    bool load_paper_file(const QString& path, bool force);
+    // a paper in the trash.
+    bool load_paper_file(const QString& path);
+    // Shows a paper of the trash can again and writes its file as visible.
+    // Returns an empty text, or why it stays in the trash can. A paper that
+    // is on the screen already is only brought to the front.
+    QString restore_paper_file(const QString& path);
     // Carries out a command line; false, doing nothing, once the program
     // has begun to close: its papers would be saved nowhere. An empty one
     // comes from a later start without arguments.
@@ -52,13 +58,19 @@ public:
     // picture_list afterwards.
     Tfrmpict* new_picture_paper(int left, int top, const QString& file, int max_size);
 
-    // Saves every paper and writes the settings. False when the settings
-    // could not be written: the program then stays open.
+    // Saves every paper and writes the settings. False when a paper or the
+    // settings could not be written: the program then stays open.
     bool close_query();
+    // The program ends without its close query (the display went away):
+    // writes what it can, saying nothing.
+    void save_before_going_away();
     // Runs the close query and ends the program when it allows.
     void close_program();
 
     void show_balloon(int kind, const QString& title, const QString& text);
+
+    // What the paper files do not hold yet.
+    UnsavedPapers& unsaved() { return *unsaved_; }
 
     // The script engine, and the paper for which a script run was last
     // begun: the engine's events and the paper object act on it.
@@ -131,8 +143,18 @@ private:
     // are the way in, so it shows them, or a new one.
     void act_on_plain_start(bool later_start);
     void show_no_tray_notice();
-    void load_text_papers();
-    void load_picture_papers();
+    // A message that does not hold up the start; it goes when it is read.
+    void show_notice(const QString& text);
+    void tell_recovery(const QStringList& recovered, bool pictures, const QStringList& report);
+    // Loads the papers of the data folder, those with a recovery copy from
+    // it. Returns the captions of the papers read from copies.
+    QStringList load_text_papers(const QHash<QString, QString>& copies);
+    // A paper window showing the content; enter_paper makes it one of the
+    // registry's papers.
+    Tfrmpaper* open_paper(PaperFileContent content);
+    void enter_paper(Tfrmpaper* paper);
+    // From the settings file, or from the copy of the entries when given.
+    void load_picture_papers(const QString& copy);
     void load_picture_paper(const PictureEntry& entry);
     // Shows a new picture paper with the file's picture, or the placeholder.
     void show_picture_paper(Tfrmpict& picture, const QString& file);
@@ -142,6 +164,10 @@ private:
     void restore_stacking(const QStringList& zorder2);
     QStringList window_captions() const;
     QStringList picture_entries() const;
+    // Saves every shown paper and writes the settings; hides what it saved
+    // when asked and the papers are active individually. Returns what went
+    // wrong.
+    QStringList save_everything(bool hide_saved);
 
     const Clock& clock_;
     ProfileFile ini_;
@@ -156,5 +182,6 @@ private:
     Tfrmcol* hue_picker_ = nullptr;
     // All program windows, most recently activated first.
     ActivationOrder activation_order_;
+    UnsavedPapers* unsaved_ = nullptr;
     QPointer<Tfrmpaper> script_paper_;
 };

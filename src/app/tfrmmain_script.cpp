@@ -5,10 +5,10 @@
 #include "message_box.h"
 #include "program_folder.h"
 #include "script_host.h"
-#include "script_log.h"
 #include "script_rules.h"
 #include "tfrmpaper.h"
 #include "tjeditor.h"
+#include "whole_file.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,8 +114,8 @@ void Tfrmmain::DMS1Error(int LineNo, const QString& Msg) {
 
 void Tfrmmain::write_script_log(const QString& report) {
     const QString error =
-        replace_script_log(program_path(QStringLiteral("scripterror.log")),
-                           script_log_bytes(clock_.now(), script_paper_->script_path(), report));
+        write_whole_file(program_path(QStringLiteral("scripterror.log")),
+                         script_log_bytes(clock_.now(), script_paper_->script_path(), report));
     // The log is where errors go when nobody is to be bothered with them.
     if (!error.isEmpty())
         qCWarning(lcScript, "%s", qPrintable(error));

@@ -1,10 +1,11 @@
 #include "profile_file.h"
 
+#include "whole_file.h"
+
 #include "numbers.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -126,10 +127,6 @@ void profile_assign(ProfileLines& lines, const QString& section, const QString& 
     lines.insert(last_key + 1, line);
 }
 
-bool write_all(QIODevice& device, const QByteArray& content) {
-    return device.write(content) == content.size();
-}
-
 ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {}
 
 namespace {
@@ -213,19 +210,7 @@ QString ProfileFile::write(const QList<Entry>& entries) const {
     for (const Entry& entry : entries)
         profile_assign(*lines, entry.section, entry.key, entry.value);
 
-    // Unbuffered, so that a full disk shows in the byte count of the write
-    // itself: a buffered write reports success and the commit would then put
-    // an empty file in place of the old one. Without a commit the old file
-    // stays as it was.
-    QSaveFile file(path_);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-        write_all(file, profile_content(*lines)) && file.commit())
-        return {};
-    // A write cut short by a full disk sets no error of its own.
-    const QString reason = file.error() == QFileDevice::NoError
-                               ? QStringLiteral("only part of it could be written")
-                               : file.errorString();
-    return QStringLiteral("Cannot write \"%1\": %2").arg(path_, reason);
+    return write_whole_file(path_, profile_content(*lines));
 }
 
 QString ProfileFile::write_string(const QString& section, const QString& key,

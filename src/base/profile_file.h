@@ -85,6 +85,3 @@ std::optional<QByteArray> profile_lookup(const ProfileLines& lines, const QStrin
 void profile_assign(ProfileLines& lines, const QString& section, const QString& key,
                     const QString& value);
 
-// Writes all of content to an open device; false unless every byte went in
-// (a full disk takes part of it or none).
-bool write_all(QIODevice& device, const QByteArray& content);

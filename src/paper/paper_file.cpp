@@ -45,8 +45,12 @@ QString save_paper_file(const QString& paper_id, const QByteArray& bytes,
     if (!QDir().mkpath(data_folder))
         return cannot_write(data_folder);
     const QString temp_path = QDir(temp_folder).filePath(paper_id + QStringLiteral("_temp"));
-    if (!write_file_synced(temp_path, bytes))
-        return cannot_write(temp_path);
+    if (!write_file_synced(temp_path, bytes)) {
+        const QString error = cannot_write(temp_path);
+        // What a full disk took of it would only hold on to the space.
+        QFile::remove(temp_path);
+        return error;
+    }
     if (!reads_back(temp_path, bytes))
         return QStringLiteral("Cannot write \"%1\": the written file does not read back")
             .arg(QDir::toNativeSeparators(temp_path));
@@ -66,6 +70,12 @@ std::optional<PaperFileContent> read_paper_bytes(const QByteArray& bytes) {
     if (!record)
         return std::nullopt;
     return PaperFileContent{*record, std::move(document), {}};
+}
+
+bool is_whole_paper_file_bytes(const QByteArray& bytes) {
+    QTextDocument document;
+    return rtf::read(bytes, document) == rtf::ReadStatus::ok &&
+           read_header_line(rtf::take_header_line(document)).has_value();
 }
 
 std::optional<PaperFileContent> read_paper_file(const QString& path) {

@@ -36,3 +36,7 @@ QString save_paper_file(const QString& paper_id, const QByteArray& bytes,
 // paper file (empty or unreadable header line).
 std::optional<PaperFileContent> read_paper_file(const QString& path);
 std::optional<PaperFileContent> read_paper_bytes(const QByteArray& bytes);
+
+// Whether the bytes are a paper file that was written to its end: a readable
+// header line and an RTF document whose groups all close.
+bool is_whole_paper_file_bytes(const QByteArray& bytes);

@@ -41,3 +41,7 @@ QString delete_failed_message(const QString& path) {
     return QStringLiteral("error occurred when deleting a file :\n") +
            QDir::toNativeSeparators(path);
 }
+
+QString not_trashed_message(const QString& write_error) {
+    return write_error + QStringLiteral("\nThe paper was not moved to the trash can.");
+}

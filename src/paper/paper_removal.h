@@ -37,3 +37,7 @@ close_button_removal(bool locked, bool confirm_remove, bool shift,
 
 // What the user sees when a paper file could not be deleted.
 QString delete_failed_message(const QString& path);
+
+// What the user sees when a paper stays on the screen because its file could
+// not be written as trashed.
+QString not_trashed_message(const QString& write_error);

@@ -5,7 +5,6 @@
 #include "paper_editing.h"
 #include "paper_file.h"
 #include "paper_host.h"
-#include "paper_snap.h"
 #include "settings.h"
 #include "text_wrap.h"
 #include "title_button.h"
@@ -185,15 +184,18 @@ QString Tfrmpaper::paper_id() const {
 void Tfrmpaper::set_created(double created) {
     record_.created = created;
     setWindowTitle(paper_id());
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::set_title(const QString& title) {
     record_.title = title;
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::set_script_path(const QString& path) {
     record_.script_path = path;
     btn_scr->show();
+    Q_EMIT changed();
 }
 
 bool Tfrmpaper::locked() const {
@@ -273,6 +275,7 @@ void Tfrmpaper::take_document(std::unique_ptr<QTextDocument> document) {
     document->setParent(memo1);
     // The text control deletes the document it made for itself.
     memo1->setDocument(document.release());
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::follow_wrap_mode(QTextDocument* document) {
@@ -295,18 +298,29 @@ bool Tfrmpaper::save1Click() {
 }
 
 QString Tfrmpaper::save_paper() {
+    return write_paper_file(record());
+}
+
+QByteArray Tfrmpaper::file_bytes(const PaperRecord& record) const {
     QTextCharFormat header_format;
     const QFont font = host_.default_font();
     header_format.setFontFamilies({font.family()});
     header_format.setFontPointSize(font.pointSizeF());
-    const QByteArray bytes = paper_file_bytes(record(), *memo1->document(), header_format);
-    const QString error =
-        save_paper_file(paper_id(), bytes, host_.data_folder(), host_.program_folder());
-    if (error.isEmpty() && !retired_file_.isEmpty()) {
+    return paper_file_bytes(record, *memo1->document(), header_format);
+}
+
+QString Tfrmpaper::write_paper_file(const PaperRecord& record) {
+    Q_EMIT about_to_write();
+    const QString error = save_paper_file(paper_id(), file_bytes(record), host_.data_folder(),
+                                          host_.program_folder());
+    if (!error.isEmpty())
+        return error;
+    if (!retired_file_.isEmpty()) {
         QFile::remove(QDir(host_.data_folder()).filePath(retired_file_));
         retired_file_.clear();
     }
-    return error;
+    Q_EMIT written(record);
+    return {};
 }
 
 void Tfrmpaper::apply_edit_settings() {
@@ -337,6 +351,7 @@ void Tfrmpaper::apply_layout(const PaperColors& colors, int width, int height) {
     update_title_label();
     apply_shape();
     update();
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::update_title_label() {
@@ -373,6 +388,7 @@ void Tfrmpaper::apply_color_set(int index) {
 void Tfrmpaper::btn_lockClick() {
     memo1->setReadOnly(!memo1->isReadOnly());
     btn_lock->setChecked(locked());
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::btn_upClick() {
@@ -393,6 +409,7 @@ void Tfrmpaper::set_stay_on_top(bool on) {
     apply_edit_settings();
     QCoreApplication::processEvents();
     btn_up->setChecked(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::Image1DblClick() {
@@ -427,6 +444,7 @@ void Tfrmpaper::ShowScrollBar1Click() {
         memo1->setLineWrapMode(QTextEdit::WidgetWidth);
     }
     apply_edit_settings();
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::AutoResize1Click() {
@@ -443,17 +461,12 @@ void Tfrmpaper::AutoResize1Click() {
     resize(width(), fitted);
 }
 
-void Tfrmpaper::place(const QRect& proposed) {
-    QRect target = proposed;
-    if (host_.settings().snap)
-        target = snap_to_papers(geometry(), proposed, host_.other_paper_rectangles(record_.created),
-                                drag_mode_ != DragMode::none);
-    setGeometry(target);
-}
-
 bool Tfrmpaper::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         host_.text_paper_activated(paper_id());
+    // Whether it is shown is in its file too.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        Q_EMIT changed();
     return QWidget::event(event);
 }
 
@@ -505,12 +518,6 @@ void Tfrmpaper::paintEvent(QPaintEvent*) {
     paint_paper_background(painter, geometry_, record_.colors);
 }
 
-void Tfrmpaper::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (geometry_.width != width() || geometry_.height != height())
-        apply_layout(record_.colors, width(), height());
-}
-
 void Tfrmpaper::closeEvent(QCloseEvent* event) {
     if (!deleting_ && !host_.closing()) {
         event->ignore();
@@ -518,58 +525,6 @@ void Tfrmpaper::closeEvent(QCloseEvent* event) {
         return;
     }
     QWidget::closeEvent(event);
-}
-
-void Tfrmpaper::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    const QPoint pos = event->position().toPoint();
-    if (starts_title_drag(pos, geometry_, locked())) {
-        moving_ = true;
-        move_offset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-        return;
-    }
-    drag_mode_ = resize_zone(pos, size(), host_.settings().paper_bar_height, locked(), rolled());
-    if (drag_mode_ == DragMode::none)
-        return;
-    drag_start_ = {geometry(), event->globalPosition().toPoint()};
-    if (memo1->hasFocus()) {
-        memo1->clearFocus();
-        refocus_after_drag_ = true;
-    }
-}
-
-void Tfrmpaper::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint cursor = event->globalPosition().toPoint();
-    if (moving_) {
-        place(QRect(cursor - move_offset_, size()));
-        return;
-    }
-    if (drag_mode_ != DragMode::none) {
-        const auto resized =
-            resize_drag(drag_mode_, drag_start_, geometry(), cursor, minimum_size_);
-        if (!resized)
-            return;
-        place(*resized);
-    }
-    setCursor(resize_pointer(event->position().toPoint(), size(), host_.settings().paper_bar_height,
-                             locked(), rolled()));
-}
-
-void Tfrmpaper::mouseReleaseEvent(QMouseEvent* event) {
-    moving_ = false;
-    drag_mode_ = DragMode::none;
-    if (refocus_after_drag_) {
-        refocus_after_drag_ = false;
-        if (memo1->isVisible())
-            memo1->setFocus();
-    }
-    QWidget::mouseReleaseEvent(event);
-}
-
-void Tfrmpaper::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        Image1DblClick();
 }
 
 void Tfrmpaper::contextMenuEvent(QContextMenuEvent* event) {

@@ -62,6 +62,8 @@ public:
     bool save1Click();
     // Writes the paper file. Returns an empty string, or what went wrong.
     QString save_paper();
+    // What the paper file of the record and the paper's text holds.
+    QByteArray file_bytes(const PaperRecord& record) const;
     void apply_edit_settings();
     void apply_layout(const PaperColors& colors, int width, int height);
 
@@ -116,9 +118,10 @@ public:
     QMenu* PopupMenuScript = nullptr;
 
     // Removal: the close button (Shift held or not at the release) and the
-    // menu's "Remove this".
+    // menu's "Remove this". A paper whose file cannot be written stays on the
+    // screen: c1Click returns whether it went to the trash can.
     void btn_closeMouseUp(bool shift);
-    void c1Click();
+    bool c1Click();
     bool deleting() const { return deleting_; }
 
     // Moves and resizes the window, snapped to the other papers while the
@@ -141,6 +144,15 @@ public:
     // layout on; none without a key.
     void set_color_key(std::optional<QColor> key) { color_key_ = key; }
 
+Q_SIGNALS:
+    // Something the paper file keeps besides the text changed: the place,
+    // the size, the colours, a flag, the title, the script, or the document
+    // itself was replaced. Edits of the text show in the document.
+    void changed();
+    // The paper file is about to be written; then it was, from this record.
+    void about_to_write();
+    void written(const PaperRecord& record);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -151,6 +163,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -172,6 +185,7 @@ private:
     void follow_wrap_mode(QTextDocument* document);
     // Closes the paper for good and moves its file to the desktop's trash.
     void delete_for_good();
+    QString write_paper_file(const PaperRecord& record);
 
     PaperHost& host_;
     PaperRecord record_;

@@ -18,6 +18,7 @@ void Tfrmpaper::btn_expMouseDown() {
             expiry_from_dialog(record_.created, to_day_count(page.picker), page.action);
         record_.expire_date = expiry.date;
         record_.expire_action = expiry.action;
+        Q_EMIT changed();
     }
     // Whatever the outcome, the paper is itself again and can expire anew.
     btn_exp->setChecked(record_.expire_date != 0);

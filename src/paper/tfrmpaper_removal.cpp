@@ -29,18 +29,25 @@ void Tfrmpaper::btn_closeMouseUp(bool shift) {
         close();
         return;
     case Removal::trash:
-        c1Click();
         // A rolled paper's height is its title bar, no size for a new paper.
-        if (!rolled())
+        if (c1Click() && !rolled())
             host_.set_default_paper_size(size());
         return;
     }
 }
 
-void Tfrmpaper::c1Click() {
-    // Saved while hidden, the file says the paper is in the trash can.
+bool Tfrmpaper::c1Click() {
+    // The file says the paper is in the trash can before it leaves the
+    // screen: hidden first, a paper whose file cannot be written would be
+    // neither in the trash can nor saved at exit.
+    PaperRecord trashed = record();
+    trashed.visible = false;
+    if (const QString error = write_paper_file(trashed); !error.isEmpty()) {
+        host_.show_error(not_trashed_message(error));
+        return false;
+    }
     hide();
-    save1Click();
+    return true;
 }
 
 void Tfrmpaper::delete_for_good() {

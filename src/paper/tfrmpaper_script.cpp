@@ -95,6 +95,7 @@ void Tfrmpaper::btn_scrMouseUp(Qt::MouseButton button) {
 
 void Tfrmpaper::set_script_interval(int seconds) {
     record_.script_interval = qMax(seconds, 0);
+    Q_EMIT changed();
 }
 
 void Tfrmpaper::Openscript1Click() {
@@ -129,6 +130,7 @@ void Tfrmpaper::Script1Click() {
         script_last_run_ = host_.clock().now_ms();
         if (page.output >= 0)
             record_.script_output = page.output;
+        Q_EMIT changed();
         if (file_exists(record_.script_path))
             host_.run_script_file(*this, record_.script_path, {}, ScriptRun::run_and_remember);
     }

@@ -1,6 +1,7 @@
 #include "strokes.h"
 
 #include "color_ref.h"
+#include "whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -146,17 +146,7 @@ QString write_stroke_file(const QString& path, const Strokes& strokes) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return cannot_write(path, QStringLiteral("its folder cannot be made"));
-    const QByteArray bytes = stroke_file_bytes(strokes);
-    // Unbuffered, so that a full disk shows in the byte count of the write
-    // itself; without a commit the old file stays as it was.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-        file.write(bytes) == bytes.size() && file.commit())
-        return {};
-    // A write cut short by a full disk sets no error of its own.
-    return cannot_write(path, file.error() == QFileDevice::NoError
-                                  ? QStringLiteral("only part of it could be written")
-                                  : file.errorString());
+    return write_whole_file(path, stroke_file_bytes(strokes));
 }
 
 void undo_last_stroke(Strokes& strokes) {

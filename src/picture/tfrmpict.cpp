@@ -297,6 +297,7 @@ void Tfrmpict::push_layer(const QImage& image) {
     if (!translucent_)
         setMask(visible_region(image));
     update();
+    Q_EMIT changed();
 }
 
 void Tfrmpict::paintEvent(QPaintEvent*) {
@@ -309,8 +310,11 @@ void Tfrmpict::paintEvent(QPaintEvent*) {
 }
 
 bool Tfrmpict::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowActivate)
         host_.picture_paper_activated(this);
+    if (type == QEvent::Move || type == QEvent::Show || type == QEvent::Hide)
+        Q_EMIT changed();
     return QWidget::event(event);
 }
 

@@ -118,6 +118,11 @@ public:
                                                const QString& title)>
         choose_color;
 
+Q_SIGNALS:
+    // Something its settings entry keeps changed: what it shows, its place,
+    // whether it is shown.
+    void changed();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

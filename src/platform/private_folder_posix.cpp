@@ -69,7 +69,8 @@ QString make_private_folder(const QString& folder) {
                 .arg(shown(folder), system_error(errno));
     }
     if (!S_ISDIR(info.st_mode))
-        return QStringLiteral("cannot create the program folder %1: it is a file").arg(shown(folder));
+        return QStringLiteral("cannot create the program folder %1: it is a file")
+            .arg(shown(folder));
     if (info.st_uid != ::geteuid())
         return QStringLiteral("will not use the program folder %1: it belongs to another user")
             .arg(shown(folder));

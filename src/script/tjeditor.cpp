@@ -6,6 +6,7 @@
 #include "paper_editing.h"
 #include "tfrmpaper.h"
 #include "web_view.h"
+#include "whole_file.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QJSEngine>
 #include <QMetaProperty>
-#include <QSaveFile>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -324,10 +324,7 @@ bool TJEditor::script_trusted(Tfrmpaper& paper) {
         // The list only grows: it is written whole with the new line, and
         // replaces the old one only once all of it is on the disk.
         // Should the disk refuse, the script still goes on this time.
-        QSaveFile out(list_path);
-        const QByteArray grown = list_with_digest(listed, digest);
-        if (out.open(QIODevice::WriteOnly) && out.write(grown) == grown.size())
-            out.commit();
+        write_whole_file(list_path, list_with_digest(listed, digest));
     }
     return true;
 }

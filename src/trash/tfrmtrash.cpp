@@ -124,9 +124,8 @@ void Tfrmtrash::ListBox1DblClick() {
     if (!current || !current->isSelected())
         return;
     for (const QString& path : selected_existing_paths_last_first()) {
-        if (!restore_(path))
-            MessageBoxes::show(this, QMessageBox::Critical, QStringLiteral("error"),
-                               QStringLiteral("invalid data file"));
+        if (const QString error = restore_(path); !error.isEmpty())
+            MessageBoxes::show(this, QMessageBox::Critical, QStringLiteral("error"), error);
     }
     read1Click();
 }
@@ -147,8 +146,10 @@ void Tfrmtrash::SpeedButton4Click() {
     QDir().mkpath(data_folder_);
     const QString dump = trash_dump_text(data_folder_);
     const QString path = ask_dump_path();
-    if (!path.isEmpty())
-        write_trash_dump(path, dump);
+    if (path.isEmpty())
+        return;
+    if (const QString error = write_trash_dump(path, dump); !error.isEmpty())
+        MessageBoxes::show(this, QMessageBox::Critical, QStringLiteral("error"), error);
 }
 
 void Tfrmtrash::selectall1Click() {

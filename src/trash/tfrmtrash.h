@@ -13,9 +13,9 @@ class QPushButton;
 class Tfrmtrash : public QDialog {
     Q_OBJECT
 public:
-    // restore shows the paper of a paper file again; false when the file is
-    // no paper.
-    using Restore = std::function<bool(const QString& path)>;
+    // restore shows the paper of a paper file again; it returns an empty
+    // text, or why the paper stays in the trash can.
+    using Restore = std::function<QString(const QString& path)>;
 
     Tfrmtrash(const QString& data_folder, Restore restore, QWidget* parent = nullptr);
 

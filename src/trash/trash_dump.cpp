@@ -2,9 +2,10 @@
 
 #include "date_time.h"
 #include "rtf.h"
+#include "whole_file.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -43,14 +44,6 @@ QString trash_dump_text(const QString& data_folder) {
     return dump;
 }
 
-bool write_trash_dump(const QString& path, const QString& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+QString write_trash_dump(const QString& path, const QString& text) {
+    return write_whole_file(path, text.toUtf8());
 }

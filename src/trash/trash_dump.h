@@ -13,6 +13,7 @@ QString trash_dump_piece(const QDateTime& modified, const TrashedPaper& paper, c
 // The dump of every trashed paper of the data folder, in list order.
 QString trash_dump_text(const QString& data_folder);
 
-// Writes the dump as UTF-8 through a temporary file; false when any write or
-// the final rename fails.
-bool write_trash_dump(const QString& path, const QString& text);
+// Writes the dump as UTF-8 through a temporary file, so a dump that cannot
+// be written whole leaves the file that was there. Returns an empty text, or
+// what went wrong.
+QString write_trash_dump(const QString& path, const QString& text);

@@ -1,7 +1,10 @@
 #include "backup_copy.h"
 
+#include "full_disk.h"
+
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,6 +13,7 @@ class TestBackupCopy : public QObject {
 private Q_SLOTS:
     void copies_everything();
     void linked_folder_is_left_out();
+    void backup_on_a_full_disk_leaves_no_partial_copy();
 };
 
 namespace {
@@ -58,6 +62,31 @@ void TestBackupCopy::linked_folder_is_left_out() {
     QVERIFY(copy_folder(home.filePath("from"), home.filePath("to")));
     QCOMPARE(read(home.filePath("to/a")), QByteArray("A"));
     QVERIFY(!QFileInfo::exists(home.filePath("to/loop")));
+}
+
+void TestBackupCopy::backup_on_a_full_disk_leaves_no_partial_copy() {
+    FullDisk disk;
+    if (!disk.available())
+        QSKIP(disk.why_not());
+    for (int n = 0; n < 20; ++n)
+        write(disk.filePath(QStringLiteral("data/paper%1").arg(n)), QByteArray(3000, 'p'));
+    QCOMPARE(back_up_data(disk.path(), 46000.5), QString());
+    const QStringList first =
+        QDir(disk.filePath("data_backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(first.size(), 1);
+    // Room for part of a second backup only.
+    QFile taker(disk.filePath("taker"));
+    QVERIFY(taker.open(QIODevice::WriteOnly));
+    const qint64 room = QStorageInfo(disk.path()).bytesAvailable();
+    QCOMPARE(taker.write(QByteArray(room - 6 * 4096, 't')), room - 6 * 4096);
+    taker.close();
+
+    const QString error = back_up_data(disk.path(), 46001.5);
+    QVERIFY2(error.contains("could not all be copied"), qPrintable(error));
+    QCOMPARE(QDir(disk.filePath("data_backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             first);
+    QCOMPARE(read(disk.filePath("data_backup/" + first.first() + "/paper7")),
+             QByteArray(3000, 'p'));
 }
 
 QTEST_GUILESS_MAIN(TestBackupCopy)

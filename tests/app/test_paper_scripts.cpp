@@ -95,7 +95,7 @@ Tfrmpaper* TestPaperScripts::load_paper(const QString& script, int route, int in
         return nullptr;
     file.write(paper_file_bytes(record, body, QTextCharFormat()));
     file.close();
-    if (!main_controller->load_paper_file(path, false))
+    if (!main_controller->load_paper_file(path))
         return nullptr;
     return main_controller->paper_list.last();
 }

@@ -1,5 +1,7 @@
+#include "full_disk.h"
 #include "main_timer.h"
 #include "message_box.h"
+#include "paper_file.h"
 #include "tfrmmain.h"
 #include "tfrmpaper.h"
 #include "tfrmpict.h"
@@ -20,7 +22,9 @@ private Q_SLOTS:
     void new_paper_takes_settings_and_colour_data();
     void new_paper_takes_settings_and_colour();
     void unwritable_settings_keep_the_program_open();
+    void failed_paper_save_keeps_the_program_open_data();
     void failed_paper_save_keeps_the_program_open();
+    void failed_restore_leaves_the_paper_in_the_trash_can();
     void picture_papers_come_back_after_a_restart();
     void bar_height_lays_out_every_visible_paper_data();
     void bar_height_lays_out_every_visible_paper();
@@ -90,8 +94,16 @@ void TestTfrmmain::unwritable_settings_keep_the_program_open() {
     QCOMPARE(QDir(path("data")).entryList(QDir::Files).size(), 1);
 }
 
+void TestTfrmmain::failed_paper_save_keeps_the_program_open_data() {
+    QTest::addColumn<bool>("multi_active");
+    QTest::newRow("papers owned by the program") << false;
+    QTest::newRow("active individually") << true;
+}
+
 void TestTfrmmain::failed_paper_save_keeps_the_program_open() {
+    QFETCH(bool, multi_active);
     Tfrmmain main_controller(clock);
+    main_controller.settings_.useMultiActive = multi_active;
     Tfrmpaper* paper = main_controller.create_text_paper();
     paper->memo1->setPlainText("typed, not yet saved");
     // A folder where the paper file should be: it cannot be replaced.
@@ -104,10 +116,44 @@ void TestTfrmmain::failed_paper_save_keeps_the_program_open() {
     // The settings were still written, and the text waits in the paper.
     QVERIFY(QFile::exists(path("ini.ini")));
     QCOMPARE(paper->memo1->toPlainText(), QString("typed, not yet saved"));
+    QVERIFY(paper->isVisible());
+    // Asked again, it tries again and tells again.
+    MessageBoxes::set_next_answer(QMessageBox::Ok);
+    const int told = MessageBoxes::answered_texts().size();
+    QVERIFY(!main_controller.close_query());
+    QCOMPARE(MessageBoxes::answered_texts().size(), told + 1);
+    QVERIFY(paper->isVisible());
 
     QVERIFY(QDir(paper_file).removeRecursively());
     QVERIFY(main_controller.close_query());
     QVERIFY(QFile::exists(paper_file));
+}
+
+void TestTfrmmain::failed_restore_leaves_the_paper_in_the_trash_can() {
+    FullDisk disk(home->path());
+    if (!disk.available())
+        QSKIP(disk.why_not());
+    Tfrmmain main_controller(clock);
+    Tfrmpaper* trashed = main_controller.create_text_paper();
+    trashed->memo1->setPlainText("in the trash can");
+    QVERIFY(trashed->c1Click());
+    const QString file = path("data/" + trashed->paper_id());
+    disk.fill();
+
+    QVERIFY(!main_controller.restore_paper_file(file).isEmpty());
+    QCOMPARE(main_controller.paper_list.size(), 1); // the trashed window alone
+    QVERIFY(!read_paper_file(file)->record.visible);
+
+    disk.free();
+    QCOMPARE(main_controller.restore_paper_file(file), QString());
+    QCOMPARE(main_controller.paper_list.size(), 2);
+    Tfrmpaper* restored = main_controller.paper_list.last();
+    QVERIFY(restored->isVisible());
+    QCOMPARE(restored->memo1->toPlainText(), QString("in the trash can"));
+    // Restored once more from a list read before: the paper keeps one window.
+    QCOMPARE(main_controller.restore_paper_file(file), QString());
+    QCOMPARE(main_controller.paper_list.size(), 2);
+    QVERIFY(read_paper_file(file)->record.visible);
 }
 
 void TestTfrmmain::picture_papers_come_back_after_a_restart() {

@@ -18,31 +18,9 @@ private Q_SLOTS:
     void lines_not_written_keep_their_bytes();
     void unwritable_folder_names_the_file();
     void unreadable_file_is_left_alone();
-    void write_all_reports_a_full_device_data();
-    void write_all_reports_a_full_device();
 };
 
 namespace {
-
-// A device with room for a fixed number of bytes, like a disk that fills up:
-// a write beyond the room is cut short, a write with no room left fails.
-class FullDevice : public QIODevice {
-public:
-    explicit FullDevice(qint64 room) : room_(room) { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 size) override {
-        if (room_ == 0)
-            return -1;
-        const qint64 taken = qMin(size, room_);
-        room_ -= taken;
-        return taken;
-    }
-
-private:
-    qint64 room_;
-};
 
 const ProfileLines sample = {
     "; comment", "[Setting]",       "Snap = 1",         "zorder=a,b",
@@ -208,21 +186,6 @@ void TestProfileFile::unreadable_file_is_left_alone() {
     const QString error = ProfileFile(path).write_string("setting", "snap", "1");
     QVERIFY2(error.startsWith("Cannot read \"" + path), qPrintable(error));
     QVERIFY(QFileInfo(path + "/kept").isDir());
-}
-
-void TestProfileFile::write_all_reports_a_full_device_data() {
-    QTest::addColumn<qint64>("room");
-    QTest::addColumn<bool>("written");
-    QTest::newRow("no room") << qint64(0) << false;
-    QTest::newRow("room for part") << qint64(5) << false;
-    QTest::newRow("room for all") << qint64(100) << true;
-}
-
-void TestProfileFile::write_all_reports_a_full_device() {
-    QFETCH(qint64, room);
-    QFETCH(bool, written);
-    FullDevice device(room);
-    QCOMPARE(write_all(device, "[setting]\nsnap=1\n"), written);
 }
 
 QTEST_APPLESS_MAIN(TestProfileFile)

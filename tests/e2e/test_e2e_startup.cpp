@@ -304,9 +304,12 @@ void TestE2eStartup::program_folder_is_private() {
 void TestE2eStartup::folder_others_control_is_refused_data() {
     QTest::addColumn<QString>("case_name");
     QTest::addColumn<QString>("refusal"); // empty: the start is fine
-    QTest::newRow("folder of another user") << "foreign" << "belongs to another user";
-    QTest::newRow("to be made where others can write") << "shared" << "another user can replace";
-    QTest::newRow("to be made in a sticky temporary folder") << "sticky" << "";
+    QTest::newRow("folder of another user") << "foreign"
+                                            << "belongs to another user";
+    QTest::newRow("to be made where others can write") << "shared"
+                                                       << "another user can replace";
+    QTest::newRow("to be made in a sticky temporary folder") << "sticky"
+                                                             << "";
 }
 
 // Another user who prepared the folder (or can swap it) would read every
@@ -330,9 +333,8 @@ void TestE2eStartup::folder_others_control_is_refused() {
     }
     // A start that is not refused becomes the instance and runs until the
     // runner stops it.
-    const ProgramRunner::Finished finished =
-        runner.run({{"/n", "secret"}, {{"QUILLOMATIC_HOME", home}}, {}},
-                   refusal.isEmpty() ? 3000 : 10'000);
+    const ProgramRunner::Finished finished = runner.run(
+        {{"/n", "secret"}, {{"QUILLOMATIC_HOME", home}}, {}}, refusal.isEmpty() ? 3000 : 10'000);
     if (refusal.isEmpty()) {
         QCOMPARE(permissions(home), mode_t(0700));
         QVERIFY(QFileInfo::exists(home + "/data"));

@@ -1,6 +1,7 @@
 #include "../dialogs/modal_dialog.h"
 #include "date_time.h"
 #include "fake_paper_host.h"
+#include "full_disk.h"
 #include "message_box.h"
 #include "paper_expiry.h"
 #include "paper_file.h"
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void expiry_actions_data();
     void expiry_actions();
     void trashed_paper_never_expires();
+    void paper_whose_trashing_fails_stays_shown();
 
 private:
     Tfrmpaper* make_paper(const PaperRecord& record = {});
@@ -411,6 +413,32 @@ void TestPaperRemoval::trashed_paper_never_expires() {
     Tfrmpaper* paper = make_paper(record);
     paper->c1Click();
     QVERIFY(!due_at(*paper, 46001.0));
+}
+
+void TestPaperRemoval::paper_whose_trashing_fails_stays_shown() {
+    FullDisk disk(host->folder.path());
+    if (!disk.available())
+        QSKIP(disk.why_not());
+    Tfrmpaper* paper = make_paper();
+    QVERIFY(paper->save1Click());
+    paper->memo1->setPlainText("typed since the save");
+    disk.fill();
+
+    QTest::mouseClick(paper->btn_close3, Qt::LeftButton);
+
+    QVERIFY(paper->isVisible());
+    QCOMPARE(paper->memo1->toPlainText(), QString("typed since the save"));
+    QCOMPARE(host->errors.size(), 1);
+    QVERIFY2(host->errors.first().contains("not moved to the trash can"),
+             qPrintable(host->errors.first()));
+    const auto saved = read_paper_file(host->data_folder() + "/" + paper->paper_id());
+    QVERIFY(saved && saved->record.visible);
+    // Nothing of the failed write takes room or gets in the way of the next try.
+    QCOMPARE(QDir(host->folder.path()).entryList({"*_temp"}), QStringList());
+    disk.free();
+    QTest::mouseClick(paper->btn_close3, Qt::LeftButton);
+    QVERIFY(!paper->isVisible());
+    QVERIFY(!read_paper_file(host->data_folder() + "/" + paper->paper_id())->record.visible);
 }
 
 QTEST_MAIN(TestPaperRemoval)

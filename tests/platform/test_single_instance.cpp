@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QThread>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <cstring>
 #include <memory>

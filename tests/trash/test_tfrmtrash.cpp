@@ -3,6 +3,8 @@
 #include "trash_dump.h"
 #include "trash_files.h"
 
+#include "full_disk.h"
+
 #include <QDirIterator>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,6 +19,7 @@ private Q_SLOTS:
     void delete_key();
     void dump_data();
     void dump();
+    void dump_on_a_full_disk_keeps_the_old_dump();
 };
 
 namespace {
@@ -57,7 +60,7 @@ void TestTfrmtrash::restore_selected_papers() {
     bool readable = true;
     Tfrmtrash trash(dir.path(), [&](const QString& path) {
         asked.append(path);
-        return readable && make_visible(path);
+        return readable && make_visible(path) ? QString() : QStringLiteral("invalid data file");
     });
     trash.show();
     QVERIFY(QTest::qWaitForWindowExposed(&trash));
@@ -99,7 +102,7 @@ void TestTfrmtrash::delete_key() {
     const QString data = home.filePath(QStringLiteral("Quillomatic/data"));
     QVERIFY(QDir().mkpath(data));
     const QStringList paths = trash_four(data);
-    Tfrmtrash trash(data, [](const QString&) { return true; });
+    Tfrmtrash trash(data, [](const QString&) { return QString(); });
     select_rows(trash.ListBox1, {1});
     if (!current)
         trash.ListBox1->setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
@@ -135,7 +138,7 @@ void TestTfrmtrash::dump() {
     QVERIFY(QDir().mkpath(data));
     if (papers > 0)
         trash_four(data);
-    Tfrmtrash trash(data, [](const QString&) { return true; });
+    Tfrmtrash trash(data, [](const QString&) { return QString(); });
     const QString out = dir.filePath(QStringLiteral("dump.txt"));
     trash.ask_dump_path = [&] { return confirmed ? out : QString(); };
 
@@ -146,6 +149,33 @@ void TestTfrmtrash::dump() {
     if (confirmed)
         QCOMPARE(file.readAll(), trash_dump_text(data).toUtf8());
     QCOMPARE(trash_dump_text(data).count(QStringLiteral("CREARE DATE   : ")), papers);
+}
+
+void TestTfrmtrash::dump_on_a_full_disk_keeps_the_old_dump() {
+    FullDisk disk;
+    if (!disk.available())
+        QSKIP(disk.why_not());
+    QTemporaryDir dir;
+    const QString data = dir.filePath(QStringLiteral("data"));
+    QVERIFY(QDir().mkpath(data));
+    trash_four(data);
+    const QString out = disk.filePath(QStringLiteral("dump.txt"));
+    QFile old(out);
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("the dump of last week") > 0);
+    old.close();
+    disk.fill();
+    Tfrmtrash trash(data, [](const QString&) { return QString(); });
+    trash.ask_dump_path = [&] { return out; };
+    MessageBoxes::set_next_answer(QMessageBox::Ok);
+
+    QTest::mouseClick(trash.SpeedButton4, Qt::LeftButton);
+
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the dump of last week"));
+    const QStringList told = MessageBoxes::answered_texts();
+    QVERIFY(!told.isEmpty());
+    QVERIFY2(told.last().contains("Cannot write") && told.last().contains("dump.txt"),
+             qPrintable(told.last()));
 }
 
 QTEST_MAIN(TestTfrmtrash)

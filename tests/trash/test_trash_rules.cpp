@@ -185,11 +185,11 @@ void TestTrashRules::dump_writes_utf8() {
     QVERIFY(dump.contains(QStringLiteral("\r\nGrüße\r\nzwei\r\n")));
     QVERIFY(!dump.contains(QStringLiteral("visible")));
     const QString out = dir.filePath(QStringLiteral("dump.txt"));
-    QVERIFY(write_trash_dump(out, dump));
+    QCOMPARE(write_trash_dump(out, dump), QString());
     QFile file(out);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), dump.toUtf8());
-    QVERIFY(!write_trash_dump(dir.filePath(QStringLiteral("missing/dump.txt")), dump));
+    QVERIFY(write_trash_dump(dir.filePath(QStringLiteral("missing/dump.txt")), dump).contains("missing/dump.txt"));
 }
 
 QTEST_MAIN(TestTrashRules)

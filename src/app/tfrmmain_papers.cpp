@@ -1,0 +1,208 @@
+// Loading the papers at start, and reading paper files into papers.
+#include "tfrmmain.h"
+
+#include "comma_text.h"
+#include "date_time.h"
+#include "desktop_commands.h"
+#include "desktop_rules.h"
+#include "display.h"
+#include "paper_file.h"
+#include "picture_entry.h"
+#include "program_folder.h"
+#include "recovery_folder.h"
+#include "registry_rules.h"
+#include "tfrmpaper.h"
+#include "tfrmpict.h"
+#include "tray_menu.h"
+#include "unsaved_papers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSystemTrayIcon>
+#include <QTextEdit>
+
+#include <algorithm>
+
+Q_DECLARE_LOGGING_CATEGORY(lcRegistry)
+
+namespace {
+
+const QString setting = QStringLiteral("setting");
+constexpr int paper_id_length = 17;
+
+} // namespace
+
+void Tfrmmain::load_all_papers(const QStringList& arguments) {
+    const Recovery recovery = prepare_recovery(::program_folder());
+    const QStringList recovered = load_text_papers(recovery.papers);
+    load_picture_papers(recovery.pictures);
+    restore_stacking(read_comma_text(ini_.read_string(setting, QStringLiteral("zorder2"))));
+    TrayIcon1->show();
+    show_first_run_notice();
+    tell_recovery(recovered, !recovery.pictures.isEmpty(), recovery.report);
+    if (arguments.isEmpty())
+        act_on_plain_start(false);
+    else
+        run_command_line(write_comma_text(arguments));
+}
+
+void Tfrmmain::act_on_plain_start(bool later_start) {
+    const auto visible = [](const QWidget* paper) { return paper->isVisible(); };
+    const auto shown = std::count_if(paper_list.begin(), paper_list.end(), visible) +
+                       std::count_if(picture_list.begin(), picture_list.end(), visible);
+    switch (plain_start(QSystemTrayIcon::isSystemTrayAvailable(), display_available(), later_start,
+                        int(shown))) {
+    case PlainStart::new_paper:
+        create_text_paper();
+        break;
+    case PlainStart::bring_to_front:
+        bring_all_to_front({activation_order_.begin(), activation_order_.end()});
+        qCInfo(lcRegistry, "brought the papers to the front");
+        break;
+    case PlainStart::nothing:
+        break;
+    }
+}
+
+QStringList Tfrmmain::load_text_papers(const QHash<QString, QString>& copies) {
+    QDir data(data_folder());
+    data.mkpath(QStringLiteral("."));
+    QStringList found = data.entryList(QDir::Files);
+    for (auto copy = copies.cbegin(); copy != copies.cend(); ++copy) {
+        if (!found.contains(copy.key()))
+            found.append(copy.key());
+    }
+    found.sort();
+    const QStringList order = paper_load_order(settings_.zorder, found);
+    QStringList recovered;
+    // Each window opens above the ones before it: load the most recent last.
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        const QString copy = copies.value(*it);
+        if (!load_paper_file(copy.isEmpty() ? data.filePath(*it) : copy))
+            continue;
+        Tfrmpaper* paper = paper_list.last();
+        unsaved_->add(*paper, copy.isEmpty() ? UnsavedPapers::Origin::loaded
+                                             : UnsavedPapers::Origin::recovered);
+        if (!copy.isEmpty())
+            recovered.append(paper_menu_caption(paper->title(), paper->memo1->toPlainText()));
+    }
+    return recovered;
+}
+
+void Tfrmmain::load_picture_papers(const QString& copy) {
+    const QStringList entries =
+        copy.isEmpty() ? stored_picture_entries(ini_.snapshot()) : read_pictures_copy(copy);
+    for (const QString& text : entries) {
+        PictureEntry constructed;
+        constructed.created = to_day_count(clock_.now());
+        if (const auto entry = read_picture_entry(text, constructed))
+            load_picture_paper(*entry);
+    }
+    if (copy.isEmpty())
+        unsaved_->pictures_saved();
+    else
+        unsaved_->pictures_recovered();
+}
+
+void Tfrmmain::load_picture_paper(const PictureEntry& entry) {
+    auto* picture = new Tfrmpict(*this, paper_owner());
+    picture->apply_stored_fields(entry);
+    // Its own stroke file does not count: only another paper of this run
+    // with the same id would share it.
+    picture->set_created(unique_creation_moment(picture->created(), taken_picture_ids(false)));
+    // Showing reads the stroke file, so the paper id must be right before.
+    show_picture_paper(*picture, entry.picture_path);
+    picture_list.append(picture);
+    unsaved_->add_picture(*picture);
+    if (entry.stay_on_top)
+        picture->stayontop1Click();
+    picture->apply_stored_memo(entry);
+    picture->refresh_overlays();
+    qCInfo(lcRegistry, "loaded picture %s", qPrintable(picture->paper_id()));
+}
+
+void Tfrmmain::show_picture_paper(Tfrmpict& picture, const QString& file) {
+    // The placeholder shows while a picture that cannot be read is reported,
+    // and stays when it is.
+    picture.Button3Click();
+    picture.show();
+    if (!file.isEmpty() && QFileInfo::exists(file))
+        picture.load_picture(file);
+}
+
+void Tfrmmain::restore_stacking(const QStringList& zorder2) {
+    for (auto entry = zorder2.crbegin(); entry != zorder2.crend(); ++entry) {
+        if (entry->size() != paper_id_length)
+            continue;
+        for (const QPointer<QWidget>& window : activation_order_) {
+            if (window && window->windowTitle() == *entry) {
+                window->raise();
+                break;
+            }
+        }
+    }
+}
+
+bool Tfrmmain::load_paper_file(const QString& path) {
+    auto content = read_paper_file(path);
+    if (!content || !content->record.visible)
+        return false;
+    enter_paper(open_paper(std::move(*content)));
+    return true;
+}
+
+Tfrmpaper* Tfrmmain::open_paper(PaperFileContent content) {
+    // A copied file, or one another program named, may claim the id of
+    // another paper or file: saving it under that id would overwrite the
+    // other paper's text. It takes a free id instead.
+    double& created = content.record.created;
+    if (paper_id_of_day_count(created) != content.file_name)
+        created = unique_creation_moment(created, taken_paper_ids());
+    auto* paper = new Tfrmpaper(*this, paper_owner());
+    const QString script = content.record.script_path;
+    paper->load_content(std::move(content), !script.isEmpty() && QFileInfo::exists(script));
+    return paper;
+}
+
+void Tfrmmain::enter_paper(Tfrmpaper* paper) {
+    paper->setObjectName(QStringLiteral("frmpaper%1").arg(paper_list.size() + 1));
+    paper_list.append(paper);
+    qCInfo(lcRegistry, "loaded %s", qPrintable(paper->paper_id()));
+}
+
+QString Tfrmmain::restore_paper_file(const QString& path) {
+    auto content = read_paper_file(path);
+    if (!content)
+        return QStringLiteral("invalid data file");
+    // A restore whose write failed left the paper shown; a second window
+    // would save over what the user typed into the first.
+    for (Tfrmpaper* shown : paper_list) {
+        if (shown->isVisible() && shown->paper_id() == content->file_name) {
+            show_paper(shown);
+            return shown->save_paper();
+        }
+    }
+    Tfrmpaper* paper = open_paper(std::move(*content));
+    unsaved_->add(*paper, UnsavedPapers::Origin::fresh);
+    if (const QString error = paper->save_paper(); !error.isEmpty()) {
+        // Still in the trash can, as its file says.
+        paper->hide();
+        paper->deleteLater();
+        return error;
+    }
+    enter_paper(paper);
+    return {};
+}
+
+void Tfrmmain::tell_recovery(const QStringList& recovered, bool pictures,
+                             const QStringList& report) {
+    const QString notice = recovery_notice(recovered, pictures, report);
+    if (notice.isEmpty())
+        return;
+    qCInfo(lcRegistry, "recovery: %s", qPrintable(notice));
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        show_balloon(2, QStringLiteral("Quillomatic"), notice);
+    else
+        show_notice(notice);
+}
