@@ -12,13 +12,17 @@
 #include <QFileInfo>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// Long enough to take a burst of typing in one copy, short enough that a
-// crash loses no more than what was typed in the last moment.
-constexpr int copy_delay_ms = 1000;
+// Copies are made in a pause of typing, so that making the copy of a large
+// paper never holds up a keystroke that follows at once; but never later than
+// a moment after the first change, so that typing without a pause is copied
+// too and a crash loses no more than the last two seconds.
+constexpr int typing_pause_ms = 300;
+constexpr int latest_copy_ms = 1700;
 
 } // namespace
 
@@ -28,7 +32,6 @@ UnsavedPapers::UnsavedPapers(const QString& program_folder, std::function<QFont(
       folder_(recovery_folder_of(program_folder)), default_font_(std::move(default_font)),
       picture_entries_(std::move(picture_entries)) {
     flush_timer_.setSingleShot(true);
-    flush_timer_.setInterval(copy_delay_ms);
     connect(&flush_timer_, &QTimer::timeout, this, &UnsavedPapers::flush);
     connect(&writer_, &SerialWriter::failed, this, [this](const QString& error) {
         if (!failure_told_)
@@ -88,8 +91,14 @@ UnsavedPapers::State UnsavedPapers::state_of(const Tfrmpaper& paper) const {
 
 void UnsavedPapers::touched(Tfrmpaper* paper) {
     pending_.insert(paper, paper);
-    if (!flush_timer_.isActive())
-        flush_timer_.start();
+    wait_for_a_pause();
+}
+
+void UnsavedPapers::wait_for_a_pause() {
+    if (!first_change_.isValid())
+        first_change_.start();
+    const qint64 left = latest_copy_ms - first_change_.elapsed();
+    flush_timer_.start(int(std::clamp<qint64>(left, 0, typing_pause_ms)));
 }
 
 void UnsavedPapers::written(Tfrmpaper* paper, const PaperRecord& record) {
@@ -117,6 +126,7 @@ bool UnsavedPapers::unchanged(const Tfrmpaper& paper) const {
 }
 
 void UnsavedPapers::flush() {
+    first_change_.invalidate();
     for (const QPointer<Tfrmpaper>& paper : std::as_const(pending_)) {
         if (paper)
             flush_paper(paper);
@@ -160,8 +170,7 @@ void UnsavedPapers::add_picture(Tfrmpict& picture) {
 
 void UnsavedPapers::pictures_touched() {
     pictures_pending_ = true;
-    if (!flush_timer_.isActive())
-        flush_timer_.start();
+    wait_for_a_pause();
 }
 
 void UnsavedPapers::pictures_saved() {

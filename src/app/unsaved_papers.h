@@ -3,6 +3,7 @@
 #include "serial_writer.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QHash>
 #include <QObject>
@@ -23,8 +24,9 @@ struct PaperRecord;
 // paper with changes not in its file, so that a crash, a kill or a power cut
 // loses at most the last second of typing.
 //
-// A change starts a one-second wait; then every paper changed meanwhile gets
-// its copy written, in the recovery folder, off the user-interface thread.
+// Once typing pauses (or two seconds after a change at the latest), every
+// paper changed meanwhile gets its copy written, in the recovery folder, off
+// the user-interface thread.
 // Papers nobody touched cost nothing. A paper's save removes its copy; so
 // does leaving the screen unsaved (closed without saving, deleted).
 // Picture papers, whose entries live in the settings file until the exit,
@@ -84,6 +86,7 @@ private:
     State state_of(const Tfrmpaper& paper) const;
     void watch_document(Tfrmpaper* paper);
     void touched(Tfrmpaper* paper);
+    void wait_for_a_pause();
     void written(Tfrmpaper* paper, const PaperRecord& record);
     void flush();
     void flush_paper(Tfrmpaper* paper);
@@ -104,6 +107,8 @@ private:
     QStringList pictures_saved_;
     QStringList pictures_copied_;
     QTimer flush_timer_;
+    // Since the first change not yet copied.
+    QElapsedTimer first_change_;
     SerialWriter writer_;
     bool failure_told_ = false;
 };

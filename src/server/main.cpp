@@ -14,6 +14,7 @@
 #include <iostream>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -125,6 +126,9 @@ int serve(Store& store, const ServerOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The accounts' papers and password hashes: the database, its journal
+    // and the backups are the server user's alone.
+    ::umask(077);
     const ParsedOptions parsed =
         parse_server_options(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
     const ServerOptions& options = parsed.options;

@@ -25,11 +25,13 @@ private Q_SLOTS:
 namespace {
 
 const QDateTime noon(QDate(2026, 12, 1), QTime(12, 0));
-const QString id = QStringLiteral("20261201080000000");
+// A paper created at 6 o'clock on 1 December 2026, and its id.
+constexpr double created = 46357.25;
+const QString id = QStringLiteral("20261201060000000");
 
 QByteArray paper_bytes(const QString& text) {
     PaperRecord record;
-    record.created = 46357.25; // the id above
+    record.created = created;
     QTextDocument body;
     body.setPlainText(text);
     return paper_file_bytes(record, body, {});

@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QTextEdit>
 
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void failed_paper_save_keeps_the_program_open();
     void failed_restore_leaves_the_paper_in_the_trash_can();
     void picture_papers_come_back_after_a_restart();
+    void unreadable_picture_shows_the_placeholder_while_it_is_reported();
     void bar_height_lays_out_every_visible_paper_data();
     void bar_height_lays_out_every_visible_paper();
     void command_line_colours_the_new_paper_data();
@@ -154,6 +157,30 @@ void TestTfrmmain::failed_restore_leaves_the_paper_in_the_trash_can() {
     QCOMPARE(main_controller.restore_paper_file(file), QString());
     QCOMPARE(main_controller.paper_list.size(), 2);
     QVERIFY(read_paper_file(file)->record.visible);
+}
+
+void TestTfrmmain::unreadable_picture_shows_the_placeholder_while_it_is_reported() {
+    QFile broken(path("broken.jpg"));
+    QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("no picture at all") > 0);
+    broken.close();
+    Tfrmmain main_controller(clock);
+    bool reported = false;
+    QImage shown;
+    // Looks at the paper while the box is up, then answers it.
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        reported = box && box->text().contains("Cannot read the picture");
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* picture = qobject_cast<Tfrmpict*>(window))
+                shown = picture->layer();
+        if (box)
+            box->accept();
+    });
+    Tfrmpict* picture = main_controller.new_picture_paper(10, 20, path("broken.jpg"), 200);
+    QVERIFY(reported);
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown.size(), picture->size());
+    QCOMPARE(picture->pos(), QPoint(10, 20));
 }
 
 void TestTfrmmain::picture_papers_come_back_after_a_restart() {

@@ -33,12 +33,7 @@ std::unique_ptr<QProcess> ProgramRunner::launch(const Start& start) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QUILLOMATIC_HOME", dir_.path());
-    if (display_.isEmpty()) {
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-    } else {
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", display_);
-    }
+    env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("QT_LOGGING_RULES", "quillomatic.*.info=true");
     for (const auto& [name, value] : start.environment) {
         if (value.isNull())

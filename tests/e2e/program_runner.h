@@ -30,8 +30,6 @@ public:
     QString folder() const { return dir_.path(); }
     // Starts from now on run that program file instead of the one built.
     void use_program(const QString& path) { program_ = path; }
-    // Starts from now on show their windows on that X display.
-    void use_display(const QString& display) { display_ = display; }
     QString data_folder() const { return dir_.filePath("data"); }
 
     // Starts the running instance and waits until it serves command lines.
@@ -53,7 +51,6 @@ public:
 private:
     QTemporaryDir dir_;
     QString program_;
-    QString display_;
     std::unique_ptr<QProcess> instance_;
     QString log_;
 };

@@ -2,12 +2,12 @@
 #include "paper_file.h"
 #include "paper_header.h"
 #include "program_runner.h"
+#include "x_display.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTextCursor>
 #include <QThread>
@@ -86,30 +86,6 @@ QStringList paper_texts(const QString& data_folder) {
     }
     return texts;
 }
-
-// An X server of its own, without a notification area, for one test.
-class BareXServer {
-public:
-    BareXServer() {
-        if (QStandardPaths::findExecutable("Xvfb").isEmpty())
-            return;
-        // Xvfb picks a free display and writes its number once it is ready.
-        server_.start("Xvfb",
-                      {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
-        if (server_.waitForReadyRead(10'000))
-            display_ = ":" + QString::fromLatin1(server_.readLine()).trimmed();
-    }
-    ~BareXServer() {
-        server_.terminate();
-        server_.waitForFinished();
-    }
-    // Empty when no server runs.
-    QString display() const { return display_; }
-
-private:
-    QProcess server_;
-    QString display_;
-};
 
 // Waits until the instance has loaded its first paper; returns its log so far.
 QString wait_for_loading(QProcess& instance) {
@@ -348,14 +324,13 @@ void TestE2eStartup::folder_others_control_is_refused() {
 
 // On a desktop without a notification area the papers are the only way in.
 void TestE2eStartup::without_a_tray_a_plain_start_shows_the_papers() {
-    BareXServer x_server;
-    if (x_server.display().isEmpty())
-        QSKIP("needs an X server without a tray: Xvfb, of the package xvfb");
+    const XDisplay display; // a bare X server: no notification area
+    if (display.name().isEmpty())
+        QSKIP(display.why_not());
     ProgramRunner runner;
-    runner.use_display(x_server.display());
-    QVERIFY(runner.start_instance());
+    QVERIFY(runner.start_instance({{}, display.environment(), {}}));
     QTRY_VERIFY_WITH_TIMEOUT(runner.instance_log().contains("created "), 10'000);
-    QCOMPARE(runner.run_later_start({}), 0);
+    QCOMPARE(runner.run({{}, display.environment(), {}}).exit_code, 0);
     QTRY_VERIFY_WITH_TIMEOUT(runner.instance_log().contains("brought the papers to the front"),
                              10'000);
     QCOMPARE(runner.terminate_instance(), 0);

@@ -1,9 +1,11 @@
+#include "user_account.h"
 #include "web_view.h"
 #include "web_view_plugin.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,15 +15,23 @@
 #include <memory>
 
 // The web view of papers: the browser plugin when it loads, local pages
-// without it.
+// without it, and never the program taken down with it.
 class TestWebView : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void unusable_plugin_file_gives_none_data();
     void unusable_plugin_file_gives_none();
     void without_the_plugin_local_pages_still_show();
     void plugin_makes_a_browser();
+    void as_root_it_says_why_and_the_program_goes_on();
 };
+
+void TestWebView::initTestCase() {
+    // Tests in containers run as root, where the browser runs only without
+    // its sandbox.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
 
 void TestWebView::unusable_plugin_file_gives_none_data() {
     QTest::addColumn<QString>("file");
@@ -78,6 +88,21 @@ void TestWebView::plugin_makes_a_browser() {
     QVERIFY(!web_view_busy(view));
     QCOMPARE(view->property("url").toUrl(), QUrl("about:blank"));
 #endif
+}
+
+void TestWebView::as_root_it_says_why_and_the_program_goes_on() {
+    if (!running_as_root())
+        QSKIP("the web view refuses only the root user");
+    qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const auto restore = qScopeGuard([] { qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); });
+    std::unique_ptr<QWidget> view(make_paper_web_view(nullptr));
+    navigate_web_view(view.get(), QUrl("https://example.org/"));
+    auto* page = qobject_cast<QTextBrowser*>(view.get());
+    QVERIFY(page);
+    const QString shown = page->toPlainText();
+    QVERIFY2(shown.contains("https://example.org/") && shown.contains("root user"),
+             qPrintable(shown));
 }
 
 int main(int argc, char* argv[]) {
