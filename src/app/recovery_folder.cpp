@@ -2,6 +2,7 @@
 
 #include "file_replace.h"
 #include "paper_file.h"
+#include "regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,8 @@ std::optional<QDateTime> modified(const QString& path) {
 }
 
 bool is_whole_paper_file(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && is_whole_paper_file_bytes(file.readAll());
+    const FileRead file = read_regular_file(path, max_paper_file_bytes);
+    return file.ok() && is_whole_paper_file_bytes(file.bytes);
 }
 
 bool is_paper_id(const QString& name) {
@@ -70,15 +71,15 @@ private:
         const bool whole = is_whole_paper_file(temp);
         if (temp_fate(whole, QFileInfo(temp).lastModified(), newest) == TempFate::recover &&
             replace_file(temp, copy)) {
-            result_.report.append(
+            result_.leftovers.append(
                 QStringLiteral("An interrupted save of paper %1 was taken up.").arg(id));
             return;
         }
         if (QFile::remove(temp))
-            result_.report.append(QStringLiteral("An interrupted save of paper %1 was removed: %2.")
-                                      .arg(id, whole
-                                                   ? QStringLiteral("the paper holds a later state")
-                                                   : QStringLiteral("it was cut off")));
+            result_.leftovers.append(
+                QStringLiteral("An interrupted save of paper %1 was removed: %2.")
+                    .arg(id, whole ? QStringLiteral("the paper holds a later state")
+                                   : QStringLiteral("it was cut off")));
     }
 
     void sort_out_copies() {
@@ -113,7 +114,7 @@ private:
         for (int n = 2; QFileInfo::exists(target); ++n)
             target = QDir(folder).filePath(QStringLiteral("%1.%2").arg(name).arg(n));
         const bool moved = QFile::rename(copies_.filePath(name), target);
-        result_.report.append(
+        result_.leftovers.append(
             QStringLiteral("The recovery copy of paper %1 cannot be read; it was kept in %2.")
                 .arg(name, shown(moved ? target : copies_.filePath(name))));
     }
@@ -156,25 +157,8 @@ QByteArray pictures_copy_bytes(const QStringList& entries) {
 QStringList read_pictures_copy(const QString& path) {
     // More than any number of picture papers could fill: no reason to read on.
     constexpr qint64 size_limit = 16 * 1024 * 1024;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > size_limit)
-        return {};
-    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-QString recovery_notice(const QStringList& recovered, bool pictures, const QStringList& report) {
-    QStringList lines;
-    if (!recovered.isEmpty() || pictures) {
-        QStringList what;
-        for (const QString& caption : recovered)
-            what.append(caption.isEmpty() ? QStringLiteral("(empty)") : caption);
-        if (pictures)
-            what.append(QStringLiteral("the picture papers"));
-        lines.append(QStringLiteral("Quillomatic did not end normally. Restored as you last "
-                                    "saw them: %1.")
-                         .arg(what.join(QStringLiteral(", "))));
-    }
-    return (lines + report).join(u'\n');
+    return QString::fromUtf8(read_regular_file(path, size_limit).bytes)
+        .split(u'\n', Qt::SkipEmptyParts);
 }
 
 CopyFate copy_fate(bool whole, const QDateTime& copy_modified,

@@ -19,12 +19,6 @@ QByteArray pictures_copy_bytes(const QStringList& entries);
 // The entries of a copy of the picture papers; none when it cannot be read.
 QStringList read_pictures_copy(const QString& path);
 
-// What the user is told after a start that found unsaved work: the papers
-// read from their recovery copies (their menu captions), whether the picture
-// papers were, and what was done with leftovers. Empty when nothing was
-// found.
-QString recovery_notice(const QStringList& recovered, bool pictures, const QStringList& report);
-
 // A recovery copy against its paper file (none: there is no paper file).
 enum class CopyFate {
     recover,    // newer than the paper file: what the user last saw
@@ -49,7 +43,7 @@ struct Recovery {
     // The copy of the picture papers' entries to read them from, or empty.
     QString pictures;
     // What was done with leftovers, for the user.
-    QStringList report;
+    QStringList leftovers;
 };
 
 // Sorts out the recovery folder and the temporary files in the program

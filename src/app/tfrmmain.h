@@ -27,6 +27,7 @@ class Tfrmpaper;
 class Tfrmpict;
 class UnsavedPapers;
 struct PictureEntry;
+struct StartReport;
 
 // The main controller: a window that stays hidden for the whole run and owns
 // the tray icon, the settings and every paper.
@@ -43,8 +44,8 @@ public:
     // The new-paper button: an empty text paper at the new-paper position.
     Tfrmpaper* create_text_paper();
     // Creates a paper from a paper file; false when the file is no paper or
-    // a paper in the trash.
-    bool load_paper_file(const QString& path);
+    // a paper in the trash. why_not says why a file was no paper.
+    bool load_paper_file(const QString& path, QString* why_not = nullptr);
     // Shows a paper of the trash can again and writes its file as visible.
     // Returns an empty text, or why it stays in the trash can. A paper that
     // is on the screen already is only brought to the front.
@@ -145,10 +146,11 @@ private:
     void show_no_tray_notice();
     // A message that does not hold up the start; it goes when it is read.
     void show_notice(const QString& text);
-    void tell_recovery(const QStringList& recovered, bool pictures, const QStringList& report);
+    // What the start found worth saying, in one message.
+    void tell_at_start(const QString& notice);
     // Loads the papers of the data folder, those with a recovery copy from
-    // it. Returns the captions of the papers read from copies.
-    QStringList load_text_papers(const QHash<QString, QString>& copies);
+    // it, and notes which were recovered and which skipped.
+    void load_text_papers(const QHash<QString, QString>& copies, StartReport& report);
     // A paper window showing the content; enter_paper makes it one of the
     // registry's papers.
     Tfrmpaper* open_paper(PaperFileContent content);

@@ -11,8 +11,10 @@
 #include "program_folder.h"
 #include "recovery_folder.h"
 #include "registry_rules.h"
+#include "start_report.h"
 #include "tfrmpaper.h"
 #include "tfrmpict.h"
+#include "trash_scan.h"
 #include "tray_menu.h"
 #include "unsaved_papers.h"
 
@@ -35,12 +37,15 @@ constexpr int paper_id_length = 17;
 
 void Tfrmmain::load_all_papers(const QStringList& arguments) {
     const Recovery recovery = prepare_recovery(::program_folder());
-    const QStringList recovered = load_text_papers(recovery.papers);
+    StartReport report;
+    report.leftovers = recovery.leftovers;
+    report.pictures = !recovery.pictures.isEmpty();
+    load_text_papers(recovery.papers, report);
     load_picture_papers(recovery.pictures);
     restore_stacking(read_comma_text(ini_.read_string(setting, QStringLiteral("zorder2"))));
     TrayIcon1->show();
     show_first_run_notice();
-    tell_recovery(recovered, !recovery.pictures.isEmpty(), recovery.report);
+    tell_at_start(start_notice(report));
     if (arguments.isEmpty())
         act_on_plain_start(false);
     else
@@ -65,29 +70,37 @@ void Tfrmmain::act_on_plain_start(bool later_start) {
     }
 }
 
-QStringList Tfrmmain::load_text_papers(const QHash<QString, QString>& copies) {
+void Tfrmmain::load_text_papers(const QHash<QString, QString>& copies, StartReport& report) {
     QDir data(data_folder());
     data.mkpath(QStringLiteral("."));
-    QStringList found = data.entryList(QDir::Files);
+    DataFolderFiles files = data_folder_files(data.path());
     for (auto copy = copies.cbegin(); copy != copies.cend(); ++copy) {
-        if (!found.contains(copy.key()))
-            found.append(copy.key());
+        if (!files.names.contains(copy.key()))
+            files.names.append(copy.key());
     }
-    found.sort();
-    const QStringList order = paper_load_order(settings_.zorder, found);
-    QStringList recovered;
+    files.names.sort();
+    const QStringList order = paper_load_order(settings_.zorder, files.names);
     // Each window opens above the ones before it: load the most recent last.
     for (auto it = order.crbegin(); it != order.crend(); ++it) {
         const QString copy = copies.value(*it);
-        if (!load_paper_file(copy.isEmpty() ? data.filePath(*it) : copy))
+        const QString path = copy.isEmpty() ? data.filePath(*it) : copy;
+        QString why_not;
+        if (!load_paper_file(path, &why_not)) {
+            if (!why_not.isEmpty())
+                files.skipped.append({path, why_not});
             continue;
+        }
         Tfrmpaper* paper = paper_list.last();
         unsaved_->add(*paper, copy.isEmpty() ? UnsavedPapers::Origin::loaded
                                              : UnsavedPapers::Origin::recovered);
         if (!copy.isEmpty())
-            recovered.append(paper_menu_caption(paper->title(), paper->memo1->toPlainText()));
+            report.recovered.append(
+                paper_menu_caption(paper->title(), paper->memo1->toPlainText()));
     }
-    return recovered;
+    report.skipped = int(files.skipped.size());
+    report.skipped_log = write_skipped_log(::program_folder(), files.skipped);
+    for (const SkippedFile& file : files.skipped)
+        qCInfo(lcRegistry, "skipped %s: %s", qPrintable(file.path), qPrintable(file.why));
 }
 
 void Tfrmmain::load_picture_papers(const QString& copy) {
@@ -144,8 +157,12 @@ void Tfrmmain::restore_stacking(const QStringList& zorder2) {
     }
 }
 
-bool Tfrmmain::load_paper_file(const QString& path) {
-    auto content = read_paper_file(path);
+bool Tfrmmain::load_paper_file(const QString& path, QString* why_not) {
+    // A paper in the trash can is passed over on the strength of its header
+    // line: its text is not read at all.
+    if (const auto headline = read_headline(path); headline && trashed_paper(headline->header))
+        return false;
+    auto content = read_paper_file(path, why_not);
     if (!content || !content->record.visible)
         return false;
     enter_paper(open_paper(std::move(*content)));
@@ -195,12 +212,10 @@ QString Tfrmmain::restore_paper_file(const QString& path) {
     return {};
 }
 
-void Tfrmmain::tell_recovery(const QStringList& recovered, bool pictures,
-                             const QStringList& report) {
-    const QString notice = recovery_notice(recovered, pictures, report);
+void Tfrmmain::tell_at_start(const QString& notice) {
     if (notice.isEmpty())
         return;
-    qCInfo(lcRegistry, "recovery: %s", qPrintable(notice));
+    qCInfo(lcRegistry, "at start: %s", qPrintable(notice));
     if (QSystemTrayIcon::isSystemTrayAvailable())
         show_balloon(2, QStringLiteral("Quillomatic"), notice);
     else

@@ -2,6 +2,7 @@
 
 #include "file_replace.h"
 #include "paper_header.h"
+#include "regular_file.h"
 #include "rtf.h"
 
 #include <QDir>
@@ -18,8 +19,8 @@ QByteArray paper_file_bytes(const PaperRecord& record, const QTextDocument& body
 namespace {
 
 bool file_holds(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.size() == bytes.size() && file.readAll() == bytes;
+    const FileRead file = read_regular_file(path, bytes.size());
+    return file.ok() && file.bytes == bytes;
 }
 
 // Right after the failed call, while errno still tells why.
@@ -78,12 +79,13 @@ bool is_whole_paper_file_bytes(const QByteArray& bytes) {
            read_header_line(rtf::take_header_line(document)).has_value();
 }
 
-std::optional<PaperFileContent> read_paper_file(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    auto content = read_paper_bytes(file.readAll());
+std::optional<PaperFileContent> read_paper_file(const QString& path, QString* why_not) {
+    const FileRead file = read_regular_file(path, max_paper_file_bytes);
+    auto content = file.ok() ? read_paper_bytes(file.bytes) : std::nullopt;
     if (content)
         content->file_name = QFileInfo(path).fileName();
+    else if (why_not)
+        *why_not =
+            file.ok() ? QStringLiteral("it is no paper file (it has no header line)") : file.error;
     return content;
 }

@@ -32,9 +32,13 @@ QByteArray paper_file_bytes(const PaperRecord& record, const QTextDocument& body
 QString save_paper_file(const QString& paper_id, const QByteArray& bytes,
                         const QString& data_folder, const QString& temp_folder);
 
-// Reads a paper file. std::nullopt when the file cannot be read or is not a
-// paper file (empty or unreadable header line).
-std::optional<PaperFileContent> read_paper_file(const QString& path);
+// No paper is that large: a larger file is not read at all.
+inline constexpr qint64 max_paper_file_bytes = 64 * 1024 * 1024;
+
+// Reads a paper file. std::nullopt when the file cannot be read (it is not a
+// regular file, or larger than max_paper_file_bytes) or is not a paper file
+// (empty or unreadable header line); why_not then says which.
+std::optional<PaperFileContent> read_paper_file(const QString& path, QString* why_not = nullptr);
 std::optional<PaperFileContent> read_paper_bytes(const QByteArray& bytes);
 
 // Whether the bytes are a paper file that was written to its end: a readable

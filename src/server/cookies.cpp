@@ -2,14 +2,6 @@
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string cookie_attributes(std::string_view path, bool secure) {
     std::string out = "; Path=" + std::string(path.empty() ? "/" : path);
     out += "; HttpOnly; SameSite=Lax";
@@ -19,6 +11,14 @@ std::string cookie_attributes(std::string_view path, bool secure) {
 }
 
 } // namespace
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
 
 std::string cookie_value(std::string_view header, std::string_view name) {
     while (!header.empty()) {

@@ -1,11 +1,15 @@
 #pragma once
 // The session cookie: reading it from a request's "Cookie" header and the
-// "Set-Cookie" values that hand it out and take it back.
+// "Set-Cookie" values that hand it out and take it back; header and HTML
+// text helpers.
 
 #include <string>
 #include <string_view>
 
 inline constexpr std::string_view session_cookie_name = "quillomatic_session";
+
+// A header value without the spaces and tabs around it.
+std::string_view trimmed(std::string_view text);
 
 // The value of the named cookie in a "Cookie" header ("a=1; b=2"), or empty.
 std::string cookie_value(std::string_view header, std::string_view name);

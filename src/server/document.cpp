@@ -1,5 +1,8 @@
 #include "document.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 bool is_blank(char c) {
@@ -55,7 +58,30 @@ bool tags_balanced(std::string_view text) {
     return !in_tag;
 }
 
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Where the tag (lower case) first starts in text at or after `from`, in any
+// case; npos when nowhere.
+size_t find_tag(std::string_view text, std::string_view tag, size_t from = 0) {
+    const auto found =
+        std::search(text.begin() + std::min(from, text.size()), text.end(), tag.begin(), tag.end(),
+                    [](char a, char b) { return lower(a) == b; });
+    return found == text.end() ? std::string_view::npos : size_t(found - text.begin());
+}
+
 } // namespace
+
+std::string_view first_element(std::string_view post, std::string_view name) {
+    const std::string open_tag = "<" + std::string(name) + ">";
+    const size_t open = find_tag(post, open_tag);
+    if (open == std::string_view::npos)
+        return {};
+    const size_t start = open + open_tag.size();
+    const size_t close = find_tag(post, "</" + std::string(name) + ">", start);
+    return close == std::string_view::npos ? std::string_view{} : post.substr(start, close - start);
+}
 
 bool is_utf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
@@ -68,8 +94,6 @@ bool is_utf8(std::string_view text) {
 }
 
 std::string_view document_problem(std::string_view document) {
-    if (document.size() > max_body_bytes)
-        return "document too large";
     if (!is_utf8(document))
         return "document is not UTF-8 text";
     for (const char c : document) {
@@ -82,4 +106,24 @@ std::string_view document_problem(std::string_view document) {
     if (!tags_balanced(body))
         return "document has unbalanced angle brackets";
     return {};
+}
+
+SplitDocument split_document(std::string_view document) {
+    if (const std::string_view problem = document_problem(document); !problem.empty())
+        return {{}, problem};
+    std::string_view rest = trimmed(document);
+    rest = rest.substr(5, rest.size() - 11); // inside <xml>...</xml>
+    SplitDocument split;
+    while (!(rest = trimmed(rest)).empty()) {
+        const size_t end = find_tag(rest, "</post>");
+        if (find_tag(rest.substr(0, 6), "<post>") != 0 || end == std::string_view::npos)
+            return {{}, "document holds text outside <post> elements"};
+        const std::string_view post = rest.substr(0, end + 7);
+        const std::string_view id = first_element(post, "paperid");
+        if (id.empty() || id.size() > 64)
+            return {{}, "every post needs a paper id of 1 to 64 bytes"};
+        split.posts.push_back({id, post});
+        rest.remove_prefix(post.size());
+    }
+    return split;
 }

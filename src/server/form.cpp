@@ -19,43 +19,57 @@ bool stays_unencoded(unsigned char c) {
 
 } // namespace
 
-std::optional<std::string> form_decode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c != '%') {
-            out += c;
+bool FormReader::feed(std::string_view piece) {
+    for (const char c : piece) {
+        if (malformed_)
+            return false;
+        left_ -= left_ > 0 ? 1 : 0;
+        std::string& text = in_value_ ? value_ : name_;
+        if (escape_digits_ >= 0) {
+            const int digit = hex_digit(c);
+            malformed_ = digit < 0;
+            escape_value_ = escape_value_ * 16 + digit;
+            if (++escape_digits_ == 2) {
+                text += static_cast<char>(escape_value_);
+                escape_digits_ = -1;
+            }
+        } else if (c == '%') {
+            escape_digits_ = 0;
+            escape_value_ = 0;
+        } else if (c == '&') {
+            malformed_ = !end_pair();
+        } else if (c == '=' && !in_value_) {
+            in_value_ = true;
+            value_.reserve(left_);
         } else {
-            const int high = i + 2 < text.size() ? hex_digit(text[i + 1]) : -1;
-            const int low = high >= 0 ? hex_digit(text[i + 2]) : -1;
-            if (low < 0)
-                return std::nullopt;
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
+            text += c == '+' ? ' ' : c;
         }
     }
-    return out;
+    return !malformed_;
+}
+
+bool FormReader::end_pair() {
+    // A short value keeps no room meant for the rest of the body.
+    if (value_.capacity() > 2 * value_.size() + 4096)
+        value_.shrink_to_fit();
+    const bool empty_pair = name_.empty() && value_.empty() && !in_value_;
+    const bool added = empty_pair || fields_.emplace(std::move(name_), std::move(value_)).second;
+    name_.clear();
+    value_.clear();
+    in_value_ = false;
+    return added;
+}
+
+std::optional<FormFields> FormReader::finish() {
+    if (malformed_ || escape_digits_ >= 0 || !end_pair())
+        return std::nullopt;
+    return std::move(fields_);
 }
 
 std::optional<FormFields> decode_form(std::string_view body) {
-    FormFields fields;
-    while (!body.empty()) {
-        const size_t end = body.find('&');
-        const std::string_view pair = body.substr(0, end);
-        body = end == std::string_view::npos ? std::string_view{} : body.substr(end + 1);
-        if (pair.empty())
-            continue;
-        const size_t equals = pair.find('=');
-        const auto name = form_decode(pair.substr(0, equals));
-        const auto value = form_decode(equals == std::string_view::npos ? std::string_view{}
-                                                                        : pair.substr(equals + 1));
-        if (!name || !value || !fields.emplace(*name, *value).second)
-            return std::nullopt;
-    }
-    return fields;
+    FormReader reader;
+    reader.feed(body);
+    return reader.finish();
 }
 
 std::string form_encode(std::string_view text) {

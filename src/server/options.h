@@ -1,9 +1,26 @@
 #pragma once
-// The server's command line.
+// The server's command line: how to serve, or one operator command to run
+// instead.
 
-#include <optional>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+enum class Command {
+    serve,
+    add_user,
+    delete_user,
+    set_password,
+    list_users,
+    history,
+    restore,
+    backup,
+    help,
+    version
+};
+
+inline constexpr std::size_t mebibyte = 1024 * 1024;
 
 struct ServerOptions {
     std::string host = "127.0.0.1";
@@ -13,9 +30,19 @@ struct ServerOptions {
     std::string cert_file;
     std::string key_file;
     bool open_registration = false;
-    std::string add_user; // non-empty: add this account and end
-    bool help = false;
-    bool version = false;
+    // The largest request body, and the most an account may hold.
+    std::size_t max_body = 64 * mebibyte;
+    // Peers whose X-Forwarded-For header names the real client.
+    std::vector<std::string> trusted_proxies;
+    // Failed logins in a row per address and per account.
+    int login_attempts = 10;
+    int max_connections = 10000;
+    int max_per_address = 64;
+
+    Command command = Command::serve;
+    std::string user;            // the account of --add-user and the others
+    std::int64_t restore_ms = 0; // the moment of --restore
+    std::string backup_file;
 };
 
 struct ParsedOptions {
@@ -36,3 +63,7 @@ std::string user_name_problem(const std::string& name);
 // Passwords for new accounts: 8 to 1024 bytes. Returns why, or empty.
 std::string new_password_problem(const std::string& password);
 inline constexpr std::size_t max_password_bytes = 1024;
+
+// "64M", "1G", "512K" or a number of bytes, as --max-body takes it; 0 when
+// the text is none of these.
+std::size_t read_size(const std::string& text);

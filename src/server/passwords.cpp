@@ -41,10 +41,10 @@ std::string random_token() {
     return hex(bytes);
 }
 
-std::string token_digest(std::string_view token) {
+std::string hex_digest(std::string_view bytes) {
     std::array<unsigned char, crypto_generichash_BYTES> digest{};
     crypto_generichash(digest.data(), digest.size(),
-                       reinterpret_cast<const unsigned char*>(token.data()), token.size(), nullptr,
+                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr,
                        0);
     return hex(digest);
 }

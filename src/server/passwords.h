@@ -17,6 +17,6 @@ bool verify_password(std::string_view stored_hash, std::string_view password);
 // 64 hexadecimal digits from the system's random source.
 std::string random_token();
 
-// A one-way digest of a token (hexadecimal), so that the database never
-// holds a usable session cookie.
-std::string token_digest(std::string_view token);
+// A one-way digest (BLAKE2b, hexadecimal): of a session token, so that the
+// database never holds a usable cookie; of a post, to see whether it changed.
+std::string hex_digest(std::string_view bytes);

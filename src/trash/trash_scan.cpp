@@ -2,11 +2,12 @@
 
 #include "comma_text.h"
 #include "date_time.h"
+#include "paper_file.h"
 #include "paper_header.h"
+#include "regular_file.h"
 #include "rtf.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTextBlock>
 
 namespace {
@@ -52,15 +53,16 @@ void read_paper_document(QByteArrayView bytes, QTextDocument& document) {
 }
 
 std::optional<PaperHeadline> read_headline(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes;
-    for (qint64 wanted = first_prefix;; wanted *= 2) {
-        bytes += file.read(wanted - bytes.size());
-        const bool whole_file = file.atEnd() || bytes.size() < wanted;
-        if (auto headline = headline_of(bytes, whole_file))
+    for (qint64 wanted = first_prefix;; wanted = qMin(2 * wanted, max_paper_file_bytes)) {
+        const FileRead prefix = read_regular_file_start(path, wanted);
+        if (!prefix.ok())
+            return std::nullopt;
+        const bool whole_file = prefix.bytes.size() < wanted;
+        if (auto headline = headline_of(prefix.bytes, whole_file))
             return headline;
+        // No paper file is larger: no header line is coming.
+        if (wanted == max_paper_file_bytes)
+            return std::nullopt;
     }
 }
 

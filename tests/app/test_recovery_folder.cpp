@@ -19,7 +19,6 @@ private Q_SLOTS:
     void temp_fate();
     void leftovers_are_sorted_out_data();
     void leftovers_are_sorted_out();
-    void notice_names_what_came_back();
 };
 
 namespace {
@@ -178,7 +177,7 @@ void TestRecoveryFolder::leftovers_are_sorted_out() {
         QCOMPARE(from, copy_path);
     QVERIFY(!QFileInfo::exists(temp_path));
     QCOMPARE(QFileInfo::exists(copy_path), !from.isEmpty());
-    const QString report = recovery.report.join('\n');
+    const QString report = recovery.leftovers.join('\n');
     if (told.isEmpty())
         QVERIFY2(report.isEmpty(), qPrintable(report));
     else
@@ -189,14 +188,6 @@ void TestRecoveryFolder::leftovers_are_sorted_out() {
     // The paper file itself is never touched.
     if (!paper_file.isEmpty())
         QCOMPARE(text_of(data_path), paper_file);
-}
-
-void TestRecoveryFolder::notice_names_what_came_back() {
-    QCOMPARE(recovery_notice({}, false, {}), QString());
-    const QString notice =
-        recovery_notice({"Shopping", ""}, true, {"An interrupted save of paper 1 was taken up."});
-    QVERIFY2(notice.contains("Shopping, (empty), the picture papers"), qPrintable(notice));
-    QVERIFY2(notice.endsWith("\nAn interrupted save of paper 1 was taken up."), qPrintable(notice));
 }
 
 QTEST_GUILESS_MAIN(TestRecoveryFolder)

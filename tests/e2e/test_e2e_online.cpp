@@ -16,8 +16,8 @@
 
 #include <memory>
 
-// Two program folders exchanging their papers through the sync server, on
-// the loopback interface.
+// Program folders exchanging their papers through the sync server, on the
+// loopback interface.
 class TestE2eOnline : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -25,23 +25,72 @@ private Q_SLOTS:
     void cleanupTestCase();
     void papers_travel_from_one_folder_to_another();
     void wrong_password_changes_nothing();
+    void two_folders_both_get_the_union();
+    void submit_from_an_empty_folder_loses_nothing();
+    void restored_history_reaches_the_desktop();
 
 private:
-    std::unique_ptr<Tfrmmain> program(QTemporaryDir& home, const QByteArray& password);
+    std::unique_ptr<Tfrmmain> program(QTemporaryDir& home, const QByteArray& password,
+                                      const QString& user = "alice");
+    // Runs the server program for an operator command; its exit code.
+    int server_command(const QStringList& args, const QByteArray& input = {},
+                       QByteArray* output = nullptr);
+    void submit(Tfrmmain& main_controller);
+    // Runs "get data", taking every paper it offers; the dialogs' buttons.
+    QStringList get_data(Tfrmmain& main_controller);
+    static QStringList texts(const Tfrmmain& main_controller);
     QTemporaryDir server_data;
     QProcess server;
     QString url;
     Clock clock;
 };
 
+int TestE2eOnline::server_command(const QStringList& args, const QByteArray& input,
+                                  QByteArray* output) {
+    QProcess command;
+    command.start(QUILLOMATIC_SERVER_BINARY, QStringList{"--data", server_data.path()} + args);
+    command.write(input);
+    command.closeWriteChannel();
+    if (!command.waitForFinished(30000))
+        return -1;
+    if (output)
+        *output = command.readAllStandardOutput();
+    return command.exitCode();
+}
+
+void TestE2eOnline::submit(Tfrmmain& main_controller) {
+    MessageBoxes::set_next_answer(QMessageBox::Yes);
+    OnlineExchange(main_controller, OnlineExchange::script_parser(*main_controller.DMS1))
+        .submit_data();
+}
+
+QStringList TestE2eOnline::get_data(Tfrmmain& main_controller) {
+    QStringList offered;
+    QTimer confirm;
+    connect(&confirm, &QTimer::timeout, this, [&offered] {
+        if (auto* dialog = qobject_cast<Tfrmexp*>(QApplication::activeModalWidget())) {
+            offered << dialog->btn_online->text();
+            dialog->btn_online->click();
+        }
+    });
+    confirm.start(20);
+    MessageBoxes::set_next_answer(QMessageBox::Yes);
+    OnlineExchange(main_controller, OnlineExchange::script_parser(*main_controller.DMS1))
+        .get_data();
+    return offered;
+}
+
+QStringList TestE2eOnline::texts(const Tfrmmain& main_controller) {
+    QStringList out;
+    for (const Tfrmpaper* paper : main_controller.paper_list)
+        out << paper->memo1->toPlainText();
+    out.sort();
+    return out;
+}
+
 void TestE2eOnline::initTestCase() {
-    QProcess add_user;
-    add_user.start(QUILLOMATIC_SERVER_BINARY,
-                   {"--data", server_data.path(), "--add-user", "alice"});
-    add_user.write("s3cr&t+pw\n");
-    add_user.closeWriteChannel();
-    QVERIFY(add_user.waitForFinished(30000));
-    QCOMPARE(add_user.exitCode(), 0);
+    for (const char* user : {"alice", "bob", "carol", "dave"})
+        QCOMPARE(server_command({"--add-user", user}, "s3cr&t+pw\n"), 0);
 
     server.start(QUILLOMATIC_SERVER_BINARY,
                  {"--listen", "127.0.0.1:0", "--data", server_data.path()});
@@ -58,11 +107,12 @@ void TestE2eOnline::cleanupTestCase() {
     server.waitForFinished(5000);
 }
 
-std::unique_ptr<Tfrmmain> TestE2eOnline::program(QTemporaryDir& home, const QByteArray& password) {
+std::unique_ptr<Tfrmmain> TestE2eOnline::program(QTemporaryDir& home, const QByteArray& password,
+                                                 const QString& user) {
     qputenv("QUILLOMATIC_HOME", home.path().toUtf8());
     auto main_controller = std::make_unique<Tfrmmain>(clock);
     main_controller->settings_.ini_online_url = url;
-    main_controller->settings_.ini_online_id = "alice";
+    main_controller->settings_.ini_online_id = user;
     main_controller->settings_.ini_online_pass = password;
     return main_controller;
 }
@@ -79,25 +129,11 @@ void TestE2eOnline::papers_travel_from_one_folder_to_another() {
     Tfrmpaper* removed = a->create_text_paper();
     removed->memo1->setPlainText("gone");
     removed->hide();
-    MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(*a, OnlineExchange::script_parser(*a->DMS1)).submit_data();
+    submit(*a);
 
     QTemporaryDir home_b;
     auto b = program(home_b, "s3cr&t+pw");
-    QStringList offered;
-    QTimer confirm;
-    connect(&confirm, &QTimer::timeout, this, [&offered] {
-        if (auto* dialog = qobject_cast<Tfrmexp*>(QApplication::activeModalWidget())) {
-            offered << dialog->btn_online->text();
-            dialog->btn_online->click();
-        }
-    });
-    confirm.start(20);
-    MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(*b, OnlineExchange::script_parser(*b->DMS1)).get_data();
-    confirm.stop();
-
-    QCOMPARE(offered, QStringList{"Create"});
+    QCOMPARE(get_data(*b), QStringList{"Create"});
     QCOMPARE(b->paper_list.size(), 2);
     // Sent from the last paper to the first, and made in that order.
     const Tfrmpaper* fetched_plain = b->paper_list[0];
@@ -111,12 +147,7 @@ void TestE2eOnline::papers_travel_from_one_folder_to_another() {
 
     // Back in the first folder a changed text is offered, and taken.
     shopping->memo1->setPlainText("changed here");
-    offered.clear();
-    confirm.start(20);
-    MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(*a, OnlineExchange::script_parser(*a->DMS1)).get_data();
-    confirm.stop();
-    QCOMPARE(offered, QStringList{"Syncronize"});
+    QCOMPARE(get_data(*a), QStringList{"Syncronize"});
     QCOMPARE(shopping->memo1->toPlainText(), fetched_shopping->memo1->toPlainText());
 }
 
@@ -129,6 +160,60 @@ void TestE2eOnline::wrong_password_changes_nothing() {
         .get_data();
     QCOMPARE(main_controller->paper_list.size(), 1);
     QCOMPARE(main_controller->paper_list[0]->memo1->toPlainText(), QString("mine"));
+}
+
+// Each desktop sends its own papers; after fetching, each has all of them.
+void TestE2eOnline::two_folders_both_get_the_union() {
+    QTemporaryDir home_a;
+    QTemporaryDir home_b;
+    auto a = program(home_a, "s3cr&t+pw", "bob");
+    auto b = program(home_b, "s3cr&t+pw", "bob");
+    a->create_text_paper()->memo1->setPlainText("written on A");
+    // A paper's id is the moment it was made: two desktops in one process
+    // must not make theirs in the same millisecond.
+    QTest::qWait(5);
+    b->create_text_paper()->memo1->setPlainText("written on B");
+    b->create_text_paper()->memo1->setPlainText("also on B");
+    submit(*a);
+    submit(*b);
+    QCOMPARE(get_data(*a), QStringList{"Create"});
+    QCOMPARE(get_data(*b), QStringList{"Create"});
+    const QStringList all = {"also on B", "written on A", "written on B"};
+    QCOMPARE(texts(*a), all);
+    QCOMPARE(texts(*b), all);
+}
+
+// A new installation sends its (no) papers first: the account keeps all.
+void TestE2eOnline::submit_from_an_empty_folder_loses_nothing() {
+    QTemporaryDir home_a;
+    auto a = program(home_a, "s3cr&t+pw", "carol");
+    a->create_text_paper()->memo1->setPlainText("the only copy");
+    submit(*a);
+    QTemporaryDir empty_home;
+    submit(*program(empty_home, "s3cr&t+pw", "carol"));
+    QTemporaryDir later_home;
+    auto later = program(later_home, "s3cr&t+pw", "carol");
+    QCOMPARE(get_data(*later), QStringList{"Create"});
+    QCOMPARE(texts(*later), QStringList{"the only copy"});
+}
+
+// The operator brings an account back to an earlier moment; the next fetch
+// offers the papers as they were.
+void TestE2eOnline::restored_history_reaches_the_desktop() {
+    QTemporaryDir home;
+    auto desktop = program(home, "s3cr&t+pw", "dave");
+    Tfrmpaper* paper = desktop->create_text_paper();
+    paper->memo1->setPlainText("the good text");
+    submit(*desktop);
+    QByteArray history;
+    QCOMPARE(server_command({"--history", "dave"}, {}, &history), 0);
+    const QString moment = QString::fromUtf8(history).section(u' ', 0, 0);
+    QTest::qWait(5);
+    paper->memo1->setPlainText("overwritten by mistake");
+    submit(*desktop);
+    QCOMPARE(server_command({"--restore", "dave", moment}), 0);
+    QCOMPARE(get_data(*desktop), QStringList{"Syncronize"});
+    QCOMPARE(paper->memo1->toPlainText(), QString("the good text"));
 }
 
 QTEST_MAIN(TestE2eOnline)

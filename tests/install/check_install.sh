@@ -42,11 +42,12 @@ for folder in docs samples; do
   done < <(cd "$source/$folder" && find . -type f ! -name CMakeLists.txt ! -name 'readme-*' -printf '%P\n')
 done
 if [[ $with_server == 1 ]]; then
-  expected+=(bin/quillomatic-server share/man/man1/quillomatic-server.1.gz)
+  expected+=(bin/quillomatic-server share/man/man1/quillomatic-server.1.gz
+             lib/systemd/system/quillomatic-server.service
+             lib/sysusers.d/quillomatic-server.conf lib/tmpfiles.d/quillomatic-server.conf)
 fi
 if [[ $with_web_view == 1 ]]; then
   expected+=(lib/quillomatic/webengine-view.so)
-fi
 
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f -printf '%P\n' | sort) ||
   fail "the installed files differ from the list (<: missing, >: not expected)"
@@ -70,3 +71,16 @@ done
   fail "the installed program does not answer --version"
 "$root/bin/quillomatic" --help | grep -q '^Usage: quillomatic' ||
   fail "the installed program does not answer --help"
+
+if [[ $with_server == 1 ]]; then
+  unit=$root/lib/systemd/system/quillomatic-server.service
+  grep -q '^ExecStart=/usr/bin/quillomatic-server ' "$unit" || fail "the service does not run the installed server"
+  if command -v systemd-analyze >/dev/null; then
+    # Checked with the staged program standing in for /usr/bin's.
+    sed "s|/usr/bin/quillomatic-server|$root/bin/quillomatic-server|" "$unit" >"$stage/quillomatic-server.service"
+    systemd-analyze verify --man=no "$stage/quillomatic-server.service" ||
+      fail "systemd-analyze finds fault with the service"
+  fi
+  "$root/bin/quillomatic-server" --help | grep -q -- '--backup FILE' ||
+    fail "the installed server does not answer --help"
+fi

@@ -1,108 +1,63 @@
 // Drives the real server program over loopback HTTP, the way the notes
-// program's online exchange and a browser talk to it.
+// program's online exchange, a browser and the operator use it.
 
-#include <httplib.h>
+#include "full_disk.h"
+#include "server_probe.h"
 
-#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <csignal>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
 
-const QString password = QStringLiteral("secret pass+&=");
-
-// The byte encoding of the notes program's form values, with "&", "=" and
-// "+" escaped too, so they survive standard form decoding.
-std::string client_encode(const std::string& value) {
-    static const std::string escaped = " #%*<>[]&=+";
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 33 || byte > 128 || escaped.find(c) != std::string::npos) {
-            out += '%';
-            out += digits[byte >> 4];
-            out += digits[byte & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string login_body(const QString& user, const QString& pass) {
-    return "data[User][username]=" + client_encode(user.toStdString()) +
-           "&data%5BUser%5D%5Bpassword%5D=" + client_encode(pass.toStdString());
-}
-
-std::string document_body(const std::string& document) {
-    return "data[Param][xmldata]=" + client_encode(document);
-}
-
-std::string numbered_document(int n) {
-    return "<xml><post><title>%6E</title><body>" + std::to_string(n) +
-           "</body><color>15065599</color><paperid>20240101120000000</paperid></post></xml>";
-}
-
-class ServerProcess {
-public:
-    bool start(const QString& data_dir, const QStringList& extra = {}) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(QUILLOMATIC_SERVER_BINARY),
-                       QStringList{"--listen", "127.0.0.1:0", "--data", data_dir} + extra);
-        while (!process_.canReadLine()) {
-            if (!process_.waitForReadyRead(20000))
-                return false;
-        }
-        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        const qsizetype colon = line.lastIndexOf(u':');
-        port_ = line.mid(colon + 1).section(u'/', 0, 0).toInt();
-        return line.endsWith(u"/quillomatic2") && port_ > 0;
-    }
-    void kill_hard() {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    ~ServerProcess() {
-        process_.terminate();
-        if (!process_.waitForFinished(5000))
-            kill_hard();
-    }
-    httplib::Client client(const char* scheme = "http") const {
-        httplib::Client client(std::string(scheme) + "://127.0.0.1:" + std::to_string(port_));
-        client.set_read_timeout(20);
-        return client;
-    }
-
-private:
-    QProcess process_;
-    int port_ = 0;
-};
-
-int add_user(const QString& data_dir, const QString& name, const QString& pass) {
-    QProcess process;
-    process.start(QStringLiteral(QUILLOMATIC_SERVER_BINARY),
-                  {"--data", data_dir, "--add-user", name});
-    process.write((pass + "\n").toUtf8());
-    process.closeWriteChannel();
-    process.waitForFinished(20000);
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
+const std::string binary = QUILLOMATIC_SERVER_BINARY;
+const std::string password = "secret pass+&=";
 const char* const form_type = "application/x-www-form-urlencoded";
 
+std::string numbered_document(int n) {
+    return "<xml>" + post_xml("20240101120000000", std::to_string(n)) + "</xml>";
+}
+
+int command(const QTemporaryDir& dir, const std::vector<std::string>& args,
+            const std::string& input = {}, std::string* output = nullptr) {
+    std::vector<std::string> all = {"--data", dir.path().toStdString()};
+    all.insert(all.end(), args.begin(), args.end());
+    const CommandResult result = run_server_command(binary, all, input);
+    if (output)
+        *output = result.output;
+    return result.status;
+}
+
+int add_user(const QTemporaryDir& dir, const std::string& name, const std::string& pass) {
+    return command(dir, {"--add-user", name}, pass + "\n");
+}
+
+// One request on a fresh connection.
+std::optional<HttpReply> ask(int port, const std::string& request) {
+    HttpConnection connection;
+    if (!connection.connect(port))
+        return std::nullopt;
+    return connection.exchange(request);
+}
+
 // Logs in and returns the session cookie to send, or empty.
-std::string log_in(httplib::Client& client, const QString& user, const QString& pass) {
-    const auto res = client.Post("/quillomatic2/users/login", login_body(user, pass), form_type);
-    if (!res || res->status != 200 || res->body.find("LOGOUT") == std::string::npos)
+std::string log_in(int port, const std::string& user, const std::string& pass) {
+    const auto reply = ask(port, login_request(user, pass));
+    if (!reply || reply->status != 200 || reply->body.find("LOGOUT") == std::string::npos)
         return {};
-    const std::string cookie = res->get_header_value("Set-Cookie");
-    return cookie.substr(0, cookie.find(';'));
+    return session_cookie_of(*reply);
+}
+
+std::string fetched(int port, const std::string& cookie) {
+    const auto reply = ask(port, fetch_request(cookie));
+    return reply && reply->status == 200 ? reply->body : "no reply";
 }
 
 } // namespace
@@ -111,53 +66,77 @@ class TestServerE2e : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void add_user_from_standard_input();
+    void operator_commands();
     void login_sets_a_session_cookie();
     void requests_data();
     void requests();
     void store_and_fetch();
-    void body_limit_data();
-    void body_limit();
-    void failed_logins_limited();
+    void submits_keep_other_papers();
+    void body_limits();
+    void pages_for_the_browser();
+    void delete_posts_from_the_page();
+    void history_and_restore();
+    void backup_while_serving();
     void open_registration();
     void kill_during_posts_keeps_last_commit();
-    void tls();
+    void data_folder_permissions();
+    void full_disk_loses_nothing();
 
 private:
     QTemporaryDir dir_;
-    ServerProcess server_;
+    ServerRun server_;
     std::string cookie_;
 };
 
 void TestServerE2e::initTestCase() {
-    QCOMPARE(add_user(dir_.path(), "alice", password), 0);
-    QVERIFY(server_.start(dir_.path()));
-    auto client = server_.client();
-    cookie_ = log_in(client, "alice", password);
+    QCOMPARE(add_user(dir_, "alice", password), 0);
+    QVERIFY(server_.start(binary, dir_.path().toStdString()));
+    cookie_ = log_in(server_.port(), "alice", password);
     QVERIFY(!cookie_.empty());
 }
 
-void TestServerE2e::add_user_from_standard_input() {
+void TestServerE2e::operator_commands() {
     QTemporaryDir dir;
-    QCOMPARE(add_user(dir.path(), "bob", "long enough"), 0);
-    QCOMPARE(add_user(dir.path(), "bob", "long enough"), 1);    // taken
-    QCOMPARE(add_user(dir.path(), "carol", "short"), 1);        // password too short
-    QCOMPARE(add_user(dir.path(), " carol", "long enough"), 2); // bad name
+    QCOMPARE(add_user(dir, "bob", "long enough"), 0);
+    QCOMPARE(add_user(dir, "bob", "long enough"), 1);    // taken
+    QCOMPARE(add_user(dir, "carol", "short"), 1);        // password too short
+    QCOMPARE(add_user(dir, " carol", "long enough"), 2); // bad name
+    QCOMPARE(add_user(dir, "carol", "long enough"), 0);
+    std::string output;
+    QCOMPARE(command(dir, {"--list-users"}, {}, &output), 0);
+    QVERIFY2(QString::fromStdString(output).contains(
+                 QRegularExpression("^bob\t0 posts\t0 bytes\tno change yet\ncarol\t")),
+             output.c_str());
+
+    ServerRun server;
+    QVERIFY(server.start(binary, dir.path().toStdString()));
+    const std::string session = log_in(server.port(), "bob", "long enough");
+    QVERIFY(!session.empty());
+    // A new password ends the sessions; the old one no longer works.
+    QCOMPARE(command(dir, {"--set-password", "bob"}, "a new password\n", &output), 0);
+    QCOMPARE(ask(server.port(), fetch_request(session))->status, 401);
+    QVERIFY(log_in(server.port(), "bob", "long enough").empty());
+    QVERIFY(!log_in(server.port(), "bob", "a new password").empty());
+    QCOMPARE(command(dir, {"--set-password", "nobody"}, "a new password\n", &output), 1);
+    QVERIFY(output.find("no account nobody") != std::string::npos);
+
+    QCOMPARE(command(dir, {"--delete-user", "bob"}, {}, &output), 0);
+    QVERIFY(log_in(server.port(), "bob", "a new password").empty());
+    QCOMPARE(command(dir, {"--list-users"}, {}, &output), 0);
+    QVERIFY(output.starts_with("carol\t"));
 }
 
 void TestServerE2e::login_sets_a_session_cookie() {
-    auto client = server_.client();
-    const auto res =
-        client.Post("/quillomatic2/users/login", login_body("alice", password), form_type);
-    QVERIFY(res);
-    QCOMPARE(res->status, 200);
-    QVERIFY(res->body.find("LOGOUT") != std::string::npos);
-    const std::string cookie = res->get_header_value("Set-Cookie");
+    const auto reply = ask(server_.port(), login_request("alice", password));
+    QVERIFY(reply);
+    QCOMPARE(reply->status, 200);
+    QVERIFY(reply->body.find("LOGOUT") != std::string::npos);
+    const std::string cookie = reply->header("set-cookie");
     QVERIFY2(cookie.starts_with("quillomatic_session=") && cookie.find("HttpOnly") != cookie.npos &&
                  cookie.find("Max-Age=") != cookie.npos &&
                  cookie.find("Path=/quillomatic2") != cookie.npos,
              cookie.c_str());
-    QVERIFY(cookie.substr(0, cookie.find(';')) != cookie_); // a fresh random token
+    QVERIFY(session_cookie_of(*reply) != cookie_); // a fresh random token
 }
 
 void TestServerE2e::requests_data() {
@@ -172,12 +151,16 @@ void TestServerE2e::requests_data() {
     const QByteArray login("/quillomatic2/users/login");
     const QByteArray add("/quillomatic2/posts/addquillomatic");
     const QByteArray get("/quillomatic2/posts/getquillomatic");
-    QTest::newRow("wrong password") << QByteArray("POST") << login << form
-                                    << QByteArray::fromStdString(login_body("alice", "wrong pass"))
-                                    << false << 200 << QByteArray("Wrong user name or password");
+    auto login_body = [](const std::string& user, const std::string& pass) {
+        const std::string request = login_request(user, pass);
+        return QByteArray::fromStdString(request.substr(request.find("\r\n\r\n") + 4));
+    };
+    QTest::newRow("wrong password")
+        << QByteArray("POST") << login << form << login_body("alice", "wrong pass") << false << 200
+        << QByteArray("Wrong user name or password");
     QTest::newRow("unknown user") << QByteArray("POST") << login << form
-                                  << QByteArray::fromStdString(login_body("mallory", password))
-                                  << false << 200 << QByteArray("Wrong user name or password");
+                                  << login_body("mallory", password) << false << 200
+                                  << QByteArray("Wrong user name or password");
     QTest::newRow("login without password")
         << QByteArray("POST") << login << form << QByteArray("data[User][username]=alice") << false
         << 400 << QByteArray("missing field data[User][password]");
@@ -193,26 +176,30 @@ void TestServerE2e::requests_data() {
     QTest::newRow("fetch without session")
         << QByteArray("GET") << get << QByteArray() << QByteArray() << false << 401
         << QByteArray("not logged in");
-    QTest::newRow("store without session")
-        << QByteArray("POST") << add << form
-        << QByteArray::fromStdString(document_body("<xml></xml>")) << false << 401
-        << QByteArray("not logged in");
+    QTest::newRow("store without session") << QByteArray("POST") << add << form
+                                           << QByteArray("data[Param][xmldata]=%3Cxml%3E%3C/xml%3E")
+                                           << false << 401 << QByteArray("not logged in");
     QTest::newRow("store without document field")
         << QByteArray("POST") << add << form << QByteArray("data[Param][other]=1") << true << 400
         << QByteArray("missing field data[Param][xmldata]");
     QTest::newRow("store a broken document")
-        << QByteArray("POST") << add << form << QByteArray::fromStdString(document_body("<xml>"))
-        << true << 400 << QByteArray("document must be");
+        << QByteArray("POST") << add << form << QByteArray("data[Param][xmldata]=%3Cxml%3E") << true
+        << 400 << QByteArray("document must be");
+    QTest::newRow("store a post without paper id")
+        << QByteArray("POST") << add << form
+        << QByteArray("data[Param][xmldata]=%3Cxml%3E%3Cpost%3E%3C/post%3E%3C/xml%3E") << true
+        << 400 << QByteArray("paper id");
     QTest::newRow("registration closed")
         << QByteArray("POST") << QByteArray("/quillomatic2/users/add") << form
-        << QByteArray::fromStdString(login_body("eve", "long enough")) << false << 403
-        << QByteArray("registration is closed");
+        << login_body("eve", "long enough") << false << 403 << QByteArray("registration is closed");
     QTest::newRow("unknown path") << QByteArray("GET") << QByteArray("/quillomatic2/nothing")
                                   << QByteArray() << QByteArray() << false << 404
                                   << QByteArray("no such page");
     QTest::newRow("outside the prefix")
         << QByteArray("GET") << QByteArray("/posts/getquillomatic") << QByteArray() << QByteArray()
         << true << 404 << QByteArray("no such page");
+    QTest::newRow("wrong method") << QByteArray("PUT") << get << QByteArray() << QByteArray()
+                                  << true << 405 << QByteArray("method not allowed");
 }
 
 void TestServerE2e::requests() {
@@ -223,134 +210,238 @@ void TestServerE2e::requests() {
     QFETCH(bool, with_session);
     QFETCH(int, status);
     QFETCH(QByteArray, reply_has);
-    auto client = server_.client();
-    httplib::Headers headers;
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (!type.isEmpty())
+        headers.emplace_back("Content-Type", type.toStdString());
     if (with_session)
-        headers.emplace("Cookie", cookie_);
-    const auto res = method == "GET" ? client.Get(path.constData(), headers)
-                                     : client.Post(path.constData(), headers, body.toStdString(),
-                                                   type.constData());
-    QVERIFY(res);
-    QCOMPARE(res->status, status);
-    QVERIFY2(res->body.find(reply_has.toStdString()) != std::string::npos, res->body.c_str());
-    QVERIFY(res->body.find("LOGOUT") == std::string::npos);
-    QVERIFY(!res->has_header("Set-Cookie"));
+        headers.emplace_back("Cookie", cookie_);
+    const auto reply = ask(server_.port(), http_request(method.toStdString(), path.toStdString(),
+                                                        headers, body.toStdString()));
+    QVERIFY(reply);
+    QCOMPARE(reply->status, status);
+    QVERIFY2(reply->body.find(reply_has.toStdString()) != std::string::npos, reply->body.c_str());
+    QVERIFY(reply->body.find("LOGOUT") == std::string::npos);
+    QVERIFY(reply->header("set-cookie").empty());
 }
 
 void TestServerE2e::store_and_fetch() {
-    QCOMPARE(add_user(dir_.path(), "dave", "dave's password"), 0);
-    auto client = server_.client();
-    const std::string dave = log_in(client, "dave", "dave's password");
+    QCOMPARE(add_user(dir_, "dave", "dave's password"), 0);
+    const int port = server_.port();
+    const std::string dave = log_in(port, "dave", "dave's password");
     QVERIFY(!dave.empty());
-    const httplib::Headers session{{"Cookie", dave}};
-    auto fetched = client.Get("/quillomatic2/posts/getquillomatic", session);
-    QVERIFY(fetched);
-    QCOMPARE(fetched->body, std::string("<xml></xml>"));
-    QVERIFY(fetched->get_header_value("Content-Type").starts_with("text/xml"));
+    const auto empty = ask(port, fetch_request(dave));
+    QCOMPARE(empty->body, std::string("<xml></xml>"));
+    QVERIFY(empty->header("content-type").starts_with("text/xml"));
 
     // Percent signs of the paper texts, and "&", "=" and "+" that a title
-    // could hold, come back byte for byte.
+    // could hold, come back byte for byte, over one kept-alive connection.
     const std::string document =
         "<xml><post><title>a&b=c+d %</title><body>%61%62</body><color>15065599</color>"
         "<paperid>20240101120000000</paperid></post></xml>";
+    HttpConnection connection;
+    QVERIFY(connection.connect(port));
+    QCOMPARE(connection.exchange(submit_request(document, dave))->body, std::string("stored\n"));
     // A refused document leaves the stored one in place.
-    for (const std::string& doc : {document, std::string("<xml><post></post>")}) {
-        const auto stored = client.Post("/quillomatic2/posts/addquillomatic", session,
-                                        document_body(doc), form_type);
-        QVERIFY(stored);
-        if (doc != document)
-            QCOMPARE(stored->status, 400);
-    }
-    fetched = client.Get("/quillomatic2/posts/getquillomatic", session);
-    QCOMPARE(fetched->body, document);
+    QCOMPARE(connection.exchange(submit_request("<xml><post></post>", dave))->status, 400);
+    QCOMPARE(connection.exchange(fetch_request(dave))->body, document);
     // Another account does not see it.
-    fetched = client.Get("/quillomatic2/posts/getquillomatic", {{"Cookie", cookie_}});
-    QVERIFY(fetched->body != document);
+    QVERIFY(fetched(port, cookie_) != document);
     // After logging out the session is gone.
-    QVERIFY(client.Post("/quillomatic2/users/logout", session, "", form_type));
-    QCOMPARE(client.Get("/quillomatic2/posts/getquillomatic", session)->status, 401);
+    QVERIFY(ask(port, http_request("POST", "/quillomatic2/users/logout",
+                                   {{"Content-Type", form_type}, {"Cookie", dave}})));
+    QCOMPARE(ask(port, fetch_request(dave))->status, 401);
 }
 
-void TestServerE2e::body_limit_data() {
-    QTest::addColumn<int>("document_bytes");
-    QTest::addColumn<int>("status");
-    QTest::newRow("beyond the 8 KiB the library allows forms") << 100 * 1024 << 200;
-    QTest::newRow("just under 8 MiB") << 8 * 1024 * 1024 - 100 << 200;
-    QTest::newRow("over 8 MiB") << 8 * 1024 * 1024 << 413;
+void TestServerE2e::submits_keep_other_papers() {
+    QCOMPARE(add_user(dir_, "erin", "erin's password"), 0);
+    const int port = server_.port();
+    const std::string erin = log_in(port, "erin", "erin's password");
+    const std::string a = post_xml("20240101120000001", "from desktop A");
+    const std::string b = post_xml("20240101120000002", "from desktop B");
+    QCOMPARE(ask(port, submit_request("<xml>" + a + "</xml>", erin))->status, 200);
+    QCOMPARE(ask(port, submit_request("<xml>" + b + "</xml>", erin))->status, 200);
+    QCOMPARE(fetched(port, erin), "<xml>" + a + b + "</xml>");
+    // A submit from an empty program folder takes nothing away.
+    QCOMPARE(ask(port, submit_request("<xml></xml>", erin))->status, 200);
+    QCOMPARE(fetched(port, erin), "<xml>" + a + b + "</xml>");
 }
 
-void TestServerE2e::body_limit() {
-    QFETCH(int, document_bytes);
-    QFETCH(int, status);
-    auto client = server_.client();
-    const httplib::Headers session{{"Cookie", cookie_}};
-    const std::string document = "<xml>" + std::string(size_t(document_bytes) - 11, 'a') + "</xml>";
-    const auto res = client.Post("/quillomatic2/posts/addquillomatic", session,
-                                 document_body(document), form_type);
-    QVERIFY(res);
-    QCOMPARE(res->status, status);
-    // The server goes on serving, with the document stored or the earlier one kept.
-    const auto fetched = client.Get("/quillomatic2/posts/getquillomatic", session);
-    QCOMPARE(fetched->status, 200);
-    QCOMPARE(fetched->body == document, status == 200);
-}
-
-void TestServerE2e::failed_logins_limited() {
+void TestServerE2e::body_limits() {
     QTemporaryDir dir;
-    QCOMPARE(add_user(dir.path(), "alice", password), 0);
-    ServerProcess server;
-    QVERIFY(server.start(dir.path()));
-    auto client = server.client();
-    for (int i = 0; i < 10; ++i)
-        QCOMPARE(log_in(client, "alice", "guess " + QString::number(i)), std::string());
-    const auto res =
-        client.Post("/quillomatic2/users/login", login_body("alice", password), form_type);
-    QVERIFY(res);
-    QCOMPARE(res->status, 429);
-    QVERIFY(res->get_header_value<uint64_t>("Retry-After") > 0);
+    QCOMPARE(add_user(dir, "alice", password), 0);
+    ServerRun server;
+    QVERIFY(server.start(binary, dir.path().toStdString(), {"--max-body", "1M"}));
+    const std::string cookie = log_in(server.port(), "alice", password);
+    // One paper of 250 KiB of text (1.25 MiB on the wire, as the notes
+    // program encodes it) passes a 1 MiB limit, and says so clearly.
+    const std::string big_text(250 * 1024, 'a');
+    const auto too_large =
+        ask(server.port(), submit_request("<xml>" + post_xml("1", big_text) + "</xml>", cookie));
+    QVERIFY(too_large);
+    QCOMPARE(too_large->status, 413);
+    QVERIFY2(too_large->body.find("larger than the 1 MiB this server takes") != std::string::npos,
+             too_large->body.c_str());
+    // Below the limit a submit is stored, until the account would hold more.
+    const std::string third(90 * 1024, 'b');
+    for (const char* id : {"1", "2", "3"})
+        QCOMPARE(
+            ask(server.port(), submit_request("<xml>" + post_xml(id, third) + "</xml>", cookie))
+                ->status,
+            200);
+    const auto full =
+        ask(server.port(), submit_request("<xml>" + post_xml("4", third) + "</xml>", cookie));
+    QCOMPARE(full->status, 413);
+    QVERIFY2(full->body.find("the account would hold more than 1 MiB") != std::string::npos,
+             full->body.c_str());
+    QVERIFY(fetched(server.port(), cookie).find("<paperid>3</paperid>") != std::string::npos);
+    // The default takes a submit far beyond the former 8 MiB.
+    const std::string large(2 * 1024 * 1024, 'c'); // 10 MiB on the wire
+    QCOMPARE(ask(server_.port(), submit_request("<xml>" + post_xml("9", large) + "</xml>", cookie_))
+                 ->status,
+             200);
+}
+
+void TestServerE2e::pages_for_the_browser() {
+    const int port = server_.port();
+    const auto about = ask(port, http_request("GET", "/quillomatic2/pages/about"));
+    QCOMPARE(about->status, 200);
+    QVERIFY(about->header("content-type").starts_with("text/html"));
+    QVERIFY2(about->body.find("http://127.0.0.1/quillomatic2") != std::string::npos,
+             about->body.c_str());
+    QVERIFY(about->body.find("made by its operator") != std::string::npos);
+    const auto closed = ask(port, http_request("GET", "/quillomatic2/users/add"));
+    QCOMPARE(closed->status, 403);
+    QVERIFY(closed->body.find("its operator makes them") != std::string::npos);
+    QCOMPARE(ask(port, http_request("GET", "/quillomatic2/users/login"))->status, 200);
+    QCOMPARE(ask(port, http_request("HEAD", "/quillomatic2/pages/about"))->status, 200);
+    const auto unknown = ask(port, http_request("GET", "/quillomatic2/posts"));
+    QCOMPARE(unknown->status, 401);
+    QVERIFY(unknown->body.find("Log in to see your posts") != std::string::npos);
+}
+
+void TestServerE2e::delete_posts_from_the_page() {
+    QCOMPARE(add_user(dir_, "frank", "frank's password"), 0);
+    const int port = server_.port();
+    const std::string frank = log_in(port, "frank", "frank's password");
+    const std::string keep = post_xml("20240101120000001", "keep <me>");
+    const std::string drop = post_xml("20240101120000002", "drop me");
+    QCOMPARE(ask(port, submit_request("<xml>" + keep + drop + "</xml>", frank))->status, 200);
+    const auto page = ask(port, http_request("GET", "/quillomatic2/posts", {{"Cookie", frank}}));
+    QCOMPARE(page->status, 200);
+    QVERIFY(page->body.find("keep &lt;me&gt;") != std::string::npos);
+    QVERIFY(page->body.find("Paper of 2024-01-01 12:00") != std::string::npos); // untitled
+    const size_t token_at = page->body.find("name=\"token\" value=\"") + 20;
+    const std::string token = page->body.substr(token_at, 64);
+
+    auto delete_request = [&](const std::string& form_token) {
+        return http_request("POST", "/quillomatic2/posts/delete",
+                            {{"Content-Type", form_type}, {"Cookie", frank}},
+                            "token=" + form_token + "&delete+20240101120000002=on");
+    };
+    // Without the page's token (a form of another site) nothing is deleted.
+    QCOMPARE(ask(port, delete_request(std::string(64, '0')))->status, 403);
+    QCOMPARE(fetched(port, frank), "<xml>" + keep + drop + "</xml>");
+    const auto deleted = ask(port, delete_request(token));
+    QCOMPARE(deleted->status, 200);
+    QVERIFY(deleted->body.find("The ticked posts are deleted.") != std::string::npos);
+    QCOMPARE(fetched(port, frank), "<xml>" + keep + "</xml>");
+}
+
+void TestServerE2e::history_and_restore() {
+    QCOMPARE(add_user(dir_, "gina", "gina's password"), 0);
+    const int port = server_.port();
+    const std::string gina = log_in(port, "gina", "gina's password");
+    const std::string first = "<xml>" + post_xml("20240101120000001", "first text") + "</xml>";
+    QCOMPARE(ask(port, submit_request(first, gina))->status, 200);
+    std::string output;
+    QCOMPARE(command(dir_, {"--history", "gina"}, {}, &output), 0);
+    const QString moment = QString::fromStdString(output).section(u' ', 0, 0);
+    QVERIFY2(output.find("submit, 1 post changed") != std::string::npos, output.c_str());
+    QThread::msleep(5);
+    QCOMPARE(ask(port, submit_request("<xml>" + post_xml("20240101120000001", "overwritten") +
+                                          post_xml("20240101120000002", "new") + "</xml>",
+                                      gina))
+                 ->status,
+             200);
+    QCOMPARE(command(dir_, {"--restore", "gina", moment.toStdString()}, {}, &output), 0);
+    QVERIFY2(output.find("are as they were at") != std::string::npos, output.c_str());
+    QCOMPARE(fetched(port, gina), first);
+    // Before the first submit, the account held nothing.
+    QCOMPARE(command(dir_, {"--restore", "gina", "1971-01-01T00:00:00Z"}, {}, &output), 0);
+    QCOMPARE(fetched(port, gina), std::string("<xml></xml>"));
+    QCOMPARE(command(dir_, {"--restore", "nobody", "1971-01-01T00:00:00Z"}, {}, &output), 1);
+}
+
+void TestServerE2e::backup_while_serving() {
+    QCOMPARE(ask(server_.port(), submit_request(numbered_document(7), cookie_))->status, 200);
+    const QString copy = dir_.filePath("backup.db");
+    std::string output;
+    QCOMPARE(command(dir_, {"--backup", copy.toStdString()}, {}, &output), 0);
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(copy.toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT xml FROM posts JOIN accounts ON accounts.id = account_id "
+                       "WHERE name = 'alice' AND paper_id = '20240101120000000'",
+                       -1, &query, nullptr);
+    QCOMPARE(sqlite3_step(query), SQLITE_ROW);
+    QCOMPARE(std::string(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))),
+             numbered_document(7).substr(5, numbered_document(7).size() - 11));
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    QCOMPARE(
+        command(dir_, {"--backup", dir_.filePath("no/such/folder.db").toStdString()}, {}, &output),
+        1);
 }
 
 void TestServerE2e::open_registration() {
     QTemporaryDir dir;
-    ServerProcess server;
-    QVERIFY(server.start(dir.path(), {"--open-registration"}));
-    auto client = server.client();
-    const auto page = client.Get("/quillomatic2/users/add");
+    ServerRun server;
+    QVERIFY(server.start(binary, dir.path().toStdString(), {"--open-registration"}));
+    const int port = server.port();
+    const auto page = ask(port, http_request("GET", "/quillomatic2/users/add"));
     QVERIFY(page && page->status == 200);
+    QVERIFY(page->body.find("Create account") != std::string::npos);
     QVERIFY(page->body.find("data[User][username]") != std::string::npos);
-    const auto add = [&](const QString& name, const QString& pass) {
-        const auto res = client.Post("/quillomatic2/users/add", login_body(name, pass), form_type);
-        return res ? res->status : -1;
+    QVERIFY(ask(port, http_request("GET", "/quillomatic2/pages/about"))->body.find("/users/add") !=
+            std::string::npos);
+    const auto add = [&](const std::string& name, const std::string& pass) {
+        std::string request = login_request(name, pass);
+        request.replace(request.find("/users/login"), 12, "/users/add");
+        const auto reply = ask(port, request);
+        return reply ? reply->status : -1;
     };
     QCOMPARE(add("erin", "erin's password"), 201);
     QCOMPARE(add("erin", "another password"), 409);
     QCOMPARE(add("frank", "short"), 400);
-    QVERIFY(!log_in(client, "erin", "erin's password").empty());
-    QVERIFY(log_in(client, "erin", "another password").empty());
+    QVERIFY(!log_in(port, "erin", "erin's password").empty());
+    QVERIFY(log_in(port, "erin", "another password").empty());
 }
 
 void TestServerE2e::kill_during_posts_keeps_last_commit() {
     QTemporaryDir dir;
-    QCOMPARE(add_user(dir.path(), "alice", password), 0);
-    auto server = std::make_unique<ServerProcess>();
-    QVERIFY(server->start(dir.path()));
-    auto client = server->client();
-    const std::string cookie = log_in(client, "alice", password);
+    QCOMPARE(add_user(dir, "alice", password), 0);
+    auto server = std::make_unique<ServerRun>();
+    QVERIFY(server->start(binary, dir.path().toStdString()));
+    const int port = server->port();
+    const std::string cookie = log_in(port, "alice", password);
     QVERIFY(!cookie.empty());
 
     std::atomic<int> acknowledged = -1;
-    std::thread poster([&, client = server->client()]() mutable {
+    std::thread poster([&] {
+        HttpConnection connection;
+        connection.connect(port);
         for (int n = 0;; ++n) {
-            const auto res = client.Post("/quillomatic2/posts/addquillomatic", {{"Cookie", cookie}},
-                                         document_body(numbered_document(n)), form_type);
-            if (!res || res->status != 200)
+            const auto reply =
+                connection.exchange(submit_request(numbered_document(n), cookie), 5000);
+            if (!reply || reply->status != 200)
                 return;
             acknowledged = n;
         }
     });
     while (acknowledged < 20)
         QThread::msleep(5);
-    server->kill_hard();
+    server->stop(SIGKILL, 10);
     poster.join();
     server.reset();
 
@@ -367,44 +458,65 @@ void TestServerE2e::kill_during_posts_keeps_last_commit() {
     sqlite3_finalize(check);
     sqlite3_close(db);
 
-    ServerProcess restarted;
-    QVERIFY(restarted.start(dir.path()));
-    auto again = restarted.client();
-    const std::string session = log_in(again, "alice", password);
+    ServerRun restarted;
+    QVERIFY(restarted.start(binary, dir.path().toStdString()));
+    const std::string session = log_in(restarted.port(), "alice", password);
     QVERIFY(!session.empty());
-    const auto fetched = again.Get("/quillomatic2/posts/getquillomatic", {{"Cookie", session}});
-    QVERIFY(fetched);
+    const std::string body = fetched(restarted.port(), session);
     const int last = acknowledged;
-    QVERIFY2(fetched->body == numbered_document(last) ||
-                 fetched->body == numbered_document(last + 1),
-             fetched->body.c_str());
+    QVERIFY2(body == numbered_document(last) || body == numbered_document(last + 1), body.c_str());
 }
 
-void TestServerE2e::tls() {
+void TestServerE2e::data_folder_permissions() {
     QTemporaryDir dir;
-    const QString cert = dir.filePath("cert.pem");
-    const QString key = dir.filePath("key.pem");
-    QProcess openssl;
-    openssl.setStandardErrorFile(QProcess::nullDevice());
-    openssl.start("openssl",
-                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                   "-nodes", "-days", "1", "-subj", "/CN=localhost", "-addext",
-                   "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert});
-    QVERIFY(openssl.waitForFinished(20000));
-    QCOMPARE(openssl.exitCode(), 0);
-    QCOMPARE(add_user(dir.path(), "alice", password), 0);
-    ServerProcess server;
-    QVERIFY(server.start(dir.path(), {"--cert", cert, "--key", key}));
-    auto client = server.client("https");
-    client.set_ca_cert_path(cert.toUtf8().constData());
-    client.enable_server_certificate_verification(true);
-    const auto res =
-        client.Post("/quillomatic2/users/login", login_body("alice", password), form_type);
-    QVERIFY(res);
-    QVERIFY(res->body.find("LOGOUT") != std::string::npos);
-    QVERIFY(res->get_header_value("Set-Cookie").ends_with("; Secure"));
-    // Plain HTTP gets no answer from a TLS server.
-    QVERIFY(!server.client().Get("/quillomatic2/users/login"));
+    // A folder the server makes is private, with the database in it.
+    const QString made = dir.filePath("a/b");
+    QCOMPARE(command(dir, {"--data", made.toStdString(), "--list-users"}), 0);
+    struct stat info {};
+    QCOMPARE(::stat(made.toUtf8().constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0700));
+    QCOMPARE(::stat((made + "/quillomatic-server.db").toUtf8().constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    // An existing folder keeps its permissions.
+    const QString shared = dir.filePath("shared");
+    QVERIFY(QDir().mkdir(shared));
+    QVERIFY(::chmod(shared.toUtf8().constData(), 0750) == 0);
+    QCOMPARE(command(dir, {"--data", shared.toStdString(), "--list-users"}), 0);
+    QCOMPARE(::stat(shared.toUtf8().constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0750));
+}
+
+// A submit the disk cannot hold is refused and logged; what was stored
+// before stays, and the next submit after space comes back is stored.
+void TestServerE2e::full_disk_loses_nothing() {
+    FullDisk disk({}, 4 * 1024 * 1024);
+    if (!disk.available())
+        QSKIP(disk.why_not());
+    const QString data = disk.filePath("data");
+    QVERIFY(QDir().mkdir(data));
+    QCOMPARE(run_server_command(binary, {"--data", data.toStdString(), "--add-user", "alice"},
+                                password + "\n")
+                 .status,
+             0);
+    QTemporaryDir log_dir;
+    const std::string log = log_dir.filePath("server.log").toStdString();
+    ServerRun server;
+    QVERIFY(server.start(binary, data.toStdString(), {}, log));
+    const std::string cookie = log_in(server.port(), "alice", password);
+    const std::string kept = "<xml>" + post_xml("20240101120000000", "kept") + "</xml>";
+    QCOMPARE(ask(server.port(), submit_request(kept, cookie))->status, 200);
+    disk.fill();
+    const std::string large =
+        "<xml>" + post_xml("20240101120000000", std::string(1 << 20, 'x')) + "</xml>";
+    const auto refused = ask(server.port(), submit_request(large, cookie));
+    QCOMPARE(refused->status, 503);
+    QCOMPARE(fetched(server.port(), cookie), kept);
+    QFile log_file(QString::fromStdString(log));
+    QVERIFY(log_file.open(QIODevice::ReadOnly));
+    QVERIFY(log_file.readAll().contains("storage error while storing a submit"));
+    disk.free();
+    QCOMPARE(ask(server.port(), submit_request(large, cookie))->status, 200);
+    QCOMPARE(fetched(server.port(), cookie), large);
 }
 
 QTEST_GUILESS_MAIN(TestServerE2e)

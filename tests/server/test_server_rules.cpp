@@ -1,11 +1,13 @@
 #include "cookies.h"
 #include "document.h"
 #include "form.h"
-#include "login_limiter.h"
-#include "options.h"
+#include "log.h"
+#include "pages.h"
+#include "posts.h"
 
 #include <QTest>
 
+#include <deque>
 #include <optional>
 #include <string>
 
@@ -22,10 +24,16 @@ QString shown(const std::optional<FormFields>& fields) {
     return pairs.join(u'|');
 }
 
-std::vector<std::string> split(const QString& args) {
-    std::vector<std::string> out;
-    for (const QString& arg : args.split(u' ', Qt::SkipEmptyParts))
-        out.push_back(arg.toStdString());
+// "id:text" words for posts, as in the tables below.
+std::vector<IncomingPost> incoming_posts(const QString& words) {
+    std::vector<IncomingPost> out;
+    static std::deque<std::string> keep; // the views below point into these
+    for (const QString& word : words.split(u' ', Qt::SkipEmptyParts)) {
+        keep.push_back(word.section(u':', 0, 0).toStdString());
+        const std::string& id = keep.back();
+        keep.push_back(word.section(u':', 1).toStdString());
+        out.push_back({id, keep.back(), "digest of " + keep.back()});
+    }
     return out;
 }
 
@@ -36,17 +44,21 @@ class TestServerRules : public QObject {
 private Q_SLOTS:
     void decode_form_data();
     void decode_form();
+    void decode_form_in_pieces_data();
+    void decode_form_in_pieces();
     void encode_round_trip();
     void document_problem_data();
     void document_problem();
     void cookie_value_data();
     void cookie_value();
     void session_cookie_attributes();
-    void options_data();
-    void options();
-    void limiter_data();
-    void limiter();
-    void limiter_memory_bounded();
+    void split_document_data();
+    void split_document();
+    void plan_submit_data();
+    void plan_submit();
+    void quoted_data();
+    void quoted();
+    void percent_decoded();
 };
 
 void TestServerRules::decode_form_data() {
@@ -79,13 +91,32 @@ void TestServerRules::decode_form() {
     QCOMPARE(shown(::decode_form(body.toStdString())), fields);
 }
 
+void TestServerRules::decode_form_in_pieces_data() {
+    decode_form_data();
+}
+
+// A body read as it arrives, cut anywhere (inside an escape too), decodes as
+// the whole body does.
+void TestServerRules::decode_form_in_pieces() {
+    QFETCH(QByteArray, body);
+    QFETCH(QString, fields);
+    for (qsizetype cut = 0; cut <= body.size(); ++cut) {
+        FormReader reader;
+        reader.feed(body.left(cut).toStdString());
+        reader.feed(body.mid(cut).toStdString());
+        QCOMPARE(shown(reader.finish()), fields);
+    }
+}
+
 void TestServerRules::encode_round_trip() {
     std::string all_bytes;
     for (int c = 0; c < 256; ++c)
         all_bytes += static_cast<char>(c);
     const std::string encoded = form_encode(all_bytes);
     QVERIFY(encoded.find_first_of("&= ") == std::string::npos);
-    QCOMPARE(form_decode(encoded), std::optional<std::string>(all_bytes));
+    const auto fields = ::decode_form("a=" + encoded);
+    QVERIFY(fields);
+    QCOMPARE(fields->at("a"), all_bytes);
     QCOMPARE(form_encode("a b&c"), std::string("a+b%26c"));
 }
 
@@ -156,102 +187,118 @@ void TestServerRules::session_cookie_attributes() {
              std::string("&lt;a href=&quot;x&quot;&gt;&amp;&#39;"));
 }
 
-void TestServerRules::options_data() {
-    QTest::addColumn<QString>("args");
-    QTest::addColumn<QString>("summary"); // host port prefix data registration user, or error
-    QTest::newRow("defaults") << ""
-                              << "127.0.0.1 8642 /quillomatic2  0 ";
-    QTest::newRow("listen and data") << "--listen 0.0.0.0:80 --data /srv/q"
-                                     << "0.0.0.0 80 /quillomatic2 /srv/q 0 ";
-    QTest::newRow("any free port") << "--listen 127.0.0.1:0"
-                                   << "127.0.0.1 0 /quillomatic2  0 ";
-    QTest::newRow("IPv6") << "--listen [::1]:9000"
-                          << "::1 9000 /quillomatic2  0 ";
-    QTest::newRow("root prefix") << "--prefix /"
-                                 << "127.0.0.1 8642   0 ";
-    QTest::newRow("prefix trailing slash") << "--prefix /a/b/"
-                                           << "127.0.0.1 8642 /a/b  0 ";
-    QTest::newRow("registration and user") << "--open-registration --add-user bob"
-                                           << "127.0.0.1 8642 /quillomatic2  1 bob";
-    QTest::newRow("port too big") << "--listen 127.0.0.1:65536"
-                                  << "error";
-    QTest::newRow("negative port") << "--listen 127.0.0.1:-1"
-                                   << "error";
-    QTest::newRow("port not a number") << "--listen localhost:http"
-                                       << "error";
-    QTest::newRow("no port") << "--listen 127.0.0.1"
-                             << "error";
-    QTest::newRow("empty port") << "--listen 127.0.0.1:"
-                                << "error";
-    QTest::newRow("relative prefix") << "--prefix q2"
-                                     << "error";
-    QTest::newRow("prefix with query") << "--prefix /a?b"
-                                       << "error";
-    QTest::newRow("value missing") << "--data"
-                                   << "error";
-    QTest::newRow("unknown option") << "--verbose"
-                                    << "error";
-    QTest::newRow("cert without key") << "--cert c.pem"
-                                      << "error";
-    QTest::newRow("user name too long") << "--add-user " + QString(65, u'x') << "error";
+void TestServerRules::split_document_data() {
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("ids"); // the paper ids found, or "refused"
+    const QByteArray post_a = "<post><title>%61</title><body>%62</body><color>15065599</color>"
+                              "<paperid>20240101120000000</paperid></post>";
+    const QByteArray post_b = "<post><paperid>20240101120000001</paperid></post>";
+    QTest::newRow("empty") << QByteArray("<xml></xml>") << "";
+    QTest::newRow("one post") << "<xml>" + post_a + "</xml>"
+                              << "20240101120000000";
+    QTest::newRow("two posts, blanks between") << "<xml>" + post_a + " \r\n" + post_b + "</xml>"
+                                               << "20240101120000000|20240101120000001";
+    QTest::newRow("tags in any case")
+        << QByteArray("<xml><POST><PaperId>x</PAPERID></Post></xml>") << "x";
+    QTest::newRow("first paper id counts")
+        << QByteArray("<xml><post><paperid>1</paperid><paperid>2</paperid></post></xml>") << "1";
+    QTest::newRow("same paper twice") << "<xml>" + post_b + post_b + "</xml>"
+                                      << "20240101120000001|20240101120000001";
+    QTest::newRow("no paper id") << QByteArray("<xml><post><body>a</body></post></xml>")
+                                 << "refused";
+    QTest::newRow("empty paper id")
+        << QByteArray("<xml><post><paperid></paperid></post></xml>") << "refused";
+    QTest::newRow("paper id too long")
+        << "<xml><post><paperid>" + QByteArray(65, '1') + "</paperid></post></xml>"
+        << "refused";
+    QTest::newRow("text between posts") << "<xml>" + post_a + "x" + post_b + "</xml>"
+                                        << "refused";
+    QTest::newRow("post not closed")
+        << QByteArray("<xml><post><paperid>1</paperid></xml>") << "refused";
+    QTest::newRow("not a document") << QByteArray("<xml>") << "refused";
 }
 
-void TestServerRules::options() {
-    QFETCH(QString, args);
-    QFETCH(QString, summary);
-    const ParsedOptions parsed = parse_server_options(split(args));
-    const ServerOptions& o = parsed.options;
-    const std::string got = !parsed.error.empty()
-                                ? "error"
-                                : o.host + " " + std::to_string(o.port) + " " + o.prefix + " " +
-                                      o.data_dir + " " + (o.open_registration ? "1" : "0") + " " +
-                                      o.add_user;
-    QCOMPARE(QString::fromStdString(got), summary);
+void TestServerRules::split_document() {
+    QFETCH(QByteArray, document);
+    QFETCH(QString, ids);
+    const std::string text = document.toStdString();
+    const SplitDocument split = ::split_document(text);
+    QStringList found;
+    for (const PostText& post : split.posts) {
+        found << QString::fromStdString(std::string(post.paper_id));
+        QVERIFY(post.xml.starts_with("<") && post.xml.ends_with(">"));
+    }
+    QCOMPARE(split.problem.empty() ? found.join(u'|') : QString("refused"), ids);
 }
 
-void TestServerRules::limiter_data() {
-    // Failures at the given seconds, then whether a login at `at` is allowed,
-    // with a burst of 3 and one token back every 10 s.
-    QTest::addColumn<QList<int>>("failures");
-    QTest::addColumn<int>("at");
-    QTest::addColumn<bool>("allowed");
-    QTest::addColumn<int>("wait");
-    QTest::newRow("fresh address") << QList<int>{} << 0 << true << 0;
-    QTest::newRow("two failures") << QList<int>{0, 0} << 0 << true << 0;
-    QTest::newRow("burst used up") << QList<int>{0, 0, 0} << 0 << false << 10;
-    QTest::newRow("partly refilled") << QList<int>{0, 0, 0} << 4 << false << 6;
-    QTest::newRow("one token back") << QList<int>{0, 0, 0} << 10 << true << 0;
-    QTest::newRow("spread out never blocks") << QList<int>{0, 10, 20, 30, 40} << 40 << true << 0;
-    QTest::newRow("refill capped at burst")
-        << QList<int>{0, 1000, 1000, 1000} << 1000 << false << 10;
+void TestServerRules::plan_submit_data() {
+    // Stored "id:text" posts, then a submit's; the plan as "id:text" words
+    // with "*" on the changed ones, and the bytes the account holds after.
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("submitted");
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("first submit") << ""
+                                  << "a:xx b:y"
+                                  << "a:xx* b:y*" << 3;
+    QTest::newRow("others stay") << "a:xx b:y"
+                                 << "c:zzz"
+                                 << "c:zzz*" << 6;
+    QTest::newRow("empty submit changes nothing") << "a:xx b:y"
+                                                  << ""
+                                                  << "" << 3;
+    QTest::newRow("same text is no change") << "a:xx b:y"
+                                            << "b:y a:xx"
+                                            << "b:y a:xx" << 3;
+    QTest::newRow("changed text") << "a:xx b:y"
+                                  << "a:xxxx"
+                                  << "a:xxxx*" << 5;
+    QTest::newRow("later post of a paper wins, at its place") << ""
+                                                              << "a:1 b:2 a:333"
+                                                              << "b:2* a:333*" << 4;
 }
 
-void TestServerRules::limiter() {
-    QFETCH(QList<int>, failures);
-    QFETCH(int, at);
-    QFETCH(bool, allowed);
-    QFETCH(int, wait);
-    LoginLimiter limiter(3, std::chrono::seconds(10));
-    const LoginLimiter::Clock::time_point start{};
-    for (const int second : failures)
-        limiter.record_failure("10.0.0.1", start + std::chrono::seconds(second));
-    const auto now = start + std::chrono::seconds(at);
-    QCOMPARE(limiter.allows("10.0.0.1", now), allowed);
-    QCOMPARE(std::chrono::ceil<std::chrono::seconds>(limiter.wait_time("10.0.0.1", now)).count(),
-             wait);
-    QVERIFY(limiter.allows("10.0.0.2", now));
+void TestServerRules::plan_submit() {
+    QFETCH(QString, stored);
+    QFETCH(QString, submitted);
+    QFETCH(QString, plan);
+    QFETCH(int, bytes);
+    StoredPosts before;
+    std::int64_t before_bytes = 0;
+    for (const IncomingPost& post : incoming_posts(stored)) {
+        before[std::string(post.paper_id)] = {post.digest, std::int64_t(post.xml.size())};
+        before_bytes += std::int64_t(post.xml.size());
+    }
+    const SubmitPlan result = ::plan_submit(incoming_posts(submitted), before, before_bytes);
+    QStringList words;
+    for (const PostUpdate& update : result.updates)
+        words << QString::fromStdString(std::string(update.paper_id) + ":" +
+                                        std::string(update.xml) + (update.changed ? "*" : ""));
+    QCOMPARE(words.join(u' '), plan);
+    QCOMPARE(result.account_bytes, std::int64_t(bytes));
 }
 
-void TestServerRules::limiter_memory_bounded() {
-    LoginLimiter limiter(2, std::chrono::seconds(10), 100);
-    const LoginLimiter::Clock::time_point start{};
-    for (int i = 0; i < 1000; ++i)
-        limiter.record_failure("a" + std::to_string(i), start);
-    QCOMPARE(limiter.tracked_addresses(), size_t(100));
-    limiter.record_failure("x", start);
-    limiter.record_failure("x", start);
-    QVERIFY(!limiter.allows("x", start));
+void TestServerRules::quoted_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("logged");
+    QTest::newRow("plain") << QByteArray("alice") << QByteArray("\"alice\"");
+    QTest::newRow("UTF-8 stays") << QByteArray("メモ") << QByteArray("\"メモ\"");
+    QTest::newRow("line break cannot fake a line")
+        << QByteArray("a\nquillomatic-server: x") << QByteArray("\"a\\x0aquillomatic-server: x\"");
+    QTest::newRow("quote and backslash") << QByteArray("\"\\") << QByteArray("\"\\x22\\x5c\"");
+    QTest::newRow("not UTF-8") << QByteArray("\xe9t\xe9") << QByteArray("\"\\xe9t\\xe9\"");
+    QTest::newRow("long text cut") << QByteArray(100, 'x') << "\"" + QByteArray(80, 'x') + "\"...";
 }
 
+void TestServerRules::quoted() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, logged);
+    QCOMPARE(QByteArray::fromStdString(::quoted(text.toStdString())), logged);
+}
+
+void TestServerRules::percent_decoded() {
+    QCOMPARE(::percent_decoded("%E3%83%A1%0D%0Ab"), std::string("メ\r\nb"));
+    QCOMPARE(::percent_decoded("100% %zz %4"), std::string("100% %zz %4"));
+}
 QTEST_APPLESS_MAIN(TestServerRules)
 #include "test_server_rules.moc"

@@ -1,35 +1,108 @@
+#include "data_folder.h"
 #include "passwords.h"
-#include "store.h"
+#include "sqlite_store.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
 
+#include <deque>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Posts from "id:text" words; the texts stay alive in a deque the views
+// point into.
+std::vector<PostText> posts_of(const QString& words) {
+    static std::deque<std::string> keep;
+    std::vector<PostText> out;
+    for (const QString& word : words.split(u' ', Qt::SkipEmptyParts)) {
+        keep.push_back(word.section(u':', 0, 0).toStdString());
+        const std::string& id = keep.back();
+        keep.push_back("<post><body>" + word.section(u':', 1).toStdString() + "</body><paperid>" +
+                       id + "</paperid></post>");
+        out.push_back({id, keep.back()});
+    }
+    return out;
+}
+
+// The account's posts as "id:text" words, in their order.
+QString words_of(Store& store, std::int64_t account) {
+    QStringList words;
+    const std::vector<StoredPost> posts = store.posts(account).value();
+    for (const StoredPost& post : posts) {
+        const size_t start = post.xml.find("<body>") + 6;
+        words << QString::fromStdString(post.paper_id + ":" +
+                                        post.xml.substr(start, post.xml.find("</body>") - start));
+    }
+    return words.join(u' ');
+}
+
+std::string single_value(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    std::string value;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return value;
+}
+
+constexpr std::int64_t day_ms = 24LL * 3600 * 1000;
+constexpr std::int64_t max_bytes = 1 << 20;
+
+} // namespace
+
 class TestServerStore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void password_round_trip();
     void accounts();
     void sessions_data();
     void sessions();
-    void documents_replace_and_persist();
-    void database_in_wal_mode();
+    void submits_merge_data();
+    void submits_merge();
+    void account_size_bounded();
+    void history_and_restore();
+    void restore_is_undone_like_any_change();
+    void history_kept_for_30_days_or_100_changes();
+    void older_layout_becomes_posts();
+    void backup_while_open();
+    void private_database_in_wal_mode();
     void unusable_folder();
+    void default_data_folder_data();
+    void default_data_folder();
 
 private:
-    std::unique_ptr<Store> open_store(const QTemporaryDir& dir) {
-        std::string error;
-        auto store = Store::open(dir.path().toStdString(), error);
-        if (!store)
-            qWarning("%s", error.c_str());
-        return store;
-    }
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<SqliteStore> store_;
+    std::int64_t alice_ = 0;
+    std::int64_t bob_ = 0;
 };
 
 void TestServerStore::initTestCase() {
     QVERIFY(init_crypto());
+}
+
+void TestServerStore::init() {
+    store_.reset();
+    dir_ = std::make_unique<QTemporaryDir>();
+    std::string error;
+    store_ = SqliteStore::open(dir_->path().toStdString(), error);
+    QVERIFY2(store_, error.c_str());
+    store_->add_account("alice", "h1");
+    store_->add_account("bob", "h2");
+    alice_ = store_->account("alice")->id;
+    bob_ = store_->account("bob")->id;
 }
 
 void TestServerStore::password_round_trip() {
@@ -45,25 +118,45 @@ void TestServerStore::password_round_trip() {
     QVERIFY(!verify_password(std::string(500, '$'), "correct horse"));
     QCOMPARE(random_token().size(), size_t(64));
     QVERIFY(random_token() != random_token());
-    QVERIFY(token_digest("a") != token_digest("b"));
+    QVERIFY(hex_digest("a") != hex_digest("b"));
 }
 
 void TestServerStore::accounts() {
-    QTemporaryDir dir;
-    auto store = open_store(dir);
-    QVERIFY(store);
-    QCOMPARE(store->add_account("alice", "h1"), Store::AddResult::added);
-    QCOMPARE(store->add_account("bob", "h2"), Store::AddResult::added);
-    QCOMPARE(store->add_account("alice", "h3"), Store::AddResult::name_taken);
-    QCOMPARE(store->account("alice")->password_hash, std::string("h1"));
-    QVERIFY(store->account("alice")->id != store->account("bob")->id);
-    QVERIFY(!store->account("Alice"));
-    QVERIFY(!store->account(""));
+    Store& store = *store_;
+    QCOMPARE(store.add_account("alice", "h3"), Store::AddResult::name_taken);
+    QCOMPARE(store.account("alice")->password_hash, std::string("h1"));
+    QVERIFY(alice_ != bob_);
+    QVERIFY(!store.account("Alice"));
+    QVERIFY(!store.account(""));
+
+    // A new password ends the sessions of its account only.
+    const std::string session = store.start_session(alice_, "10.0.0.1", 1000, 100);
+    const std::string bobs = store.start_session(bob_, "10.0.0.1", 1000, 100);
+    QVERIFY(store.set_password(alice_, "h4"));
+    QCOMPARE(store.account("alice")->password_hash, std::string("h4"));
+    QVERIFY(!store.session_account(session, 1000));
+    QVERIFY(store.session_account(bobs, 1000));
+
+    QCOMPARE(store.submit(bob_, posts_of("p1:a p2:b"), max_bytes, 5000),
+             Store::SubmitResult::stored);
+    const auto listed = store.accounts().value();
+    QCOMPARE(listed.size(), size_t(2));
+    QCOMPARE(listed[1].name, std::string("bob"));
+    QCOMPARE(listed[1].posts, std::int64_t(2));
+    QCOMPARE(listed[1].last_change_ms, std::int64_t(5000));
+    QCOMPARE(listed[0].posts, std::int64_t(0));
+
+    // Deleting an account takes its posts and sessions along.
+    QVERIFY(store.delete_account(bob_));
+    QVERIFY(!store.account("bob"));
+    QVERIFY(!store.session_account(bobs, 1000));
+    QCOMPARE(store.posts(bob_)->size(), size_t(0));
+    QCOMPARE(store.accounts()->size(), size_t(1));
 }
 
 void TestServerStore::sessions_data() {
-    // A session started at 1000 for 100 s, asked for at `at` (after
-    // `ended` logs it out when set).
+    // A session started at 1000 for 100 s from 10.0.0.1, asked for at `at`
+    // (after `ended` logs it out when set).
     QTest::addColumn<int>("at");
     QTest::addColumn<bool>("ended");
     QTest::addColumn<bool>("live");
@@ -77,57 +170,188 @@ void TestServerStore::sessions() {
     QFETCH(int, at);
     QFETCH(bool, ended);
     QFETCH(bool, live);
-    QTemporaryDir dir;
-    auto store = open_store(dir);
-    QVERIFY(store);
-    store->add_account("alice", "h");
-    const auto alice = store->account("alice")->id;
-    const std::string token = store->start_session(alice, 1000, 100);
+    Store& store = *store_;
+    const std::string token = store.start_session(alice_, "10.0.0.1", 1000, 100);
     QCOMPARE(token.size(), size_t(64));
     if (ended)
-        store->end_session(token);
-    QCOMPARE(store->session_account(token, at).has_value(), live);
+        store.end_session(token);
+    QCOMPARE(store.session_account(token, at).has_value(), live);
     if (live)
-        QCOMPARE(*store->session_account(token, at), alice);
-    QVERIFY(!store->session_account("", at));
-    QVERIFY(!store->session_account(token + "0", at));
+        QCOMPARE(*store.session_account(token, at), alice_);
+    QVERIFY(!store.session_account("", at));
+    QVERIFY(!store.session_account(token + "0", at));
+    // The address is known for the account while the session lives.
+    QCOMPARE(store.address_known(alice_, "10.0.0.1", at), live);
+    QVERIFY(!store.address_known(alice_, "10.0.0.2", at));
+    QVERIFY(!store.address_known(bob_, "10.0.0.1", at));
 }
 
-void TestServerStore::documents_replace_and_persist() {
-    QTemporaryDir dir;
-    std::int64_t alice = 0;
-    std::int64_t bob = 0;
-    {
-        auto store = open_store(dir);
-        QVERIFY(store);
-        store->add_account("alice", "h");
-        store->add_account("bob", "h");
-        alice = store->account("alice")->id;
-        bob = store->account("bob")->id;
-        QCOMPARE(store->document(alice), std::optional<std::string>("<xml></xml>"));
-        QVERIFY(store->put_document(alice, "<xml>1</xml>"));
-        QVERIFY(store->put_document(alice, std::string("<xml>2\0</xml>", 13)));
-        QVERIFY(store->put_document(bob, "<xml>b</xml>"));
-    }
-    auto store = open_store(dir);
-    QVERIFY(store);
-    QCOMPARE(store->document(alice), std::optional<std::string>(std::string("<xml>2\0</xml>", 13)));
-    QCOMPARE(store->document(bob), std::optional<std::string>("<xml>b</xml>"));
+void TestServerStore::submits_merge_data() {
+    // Alice's submits one after the other ("|" between them, "-" for an
+    // empty one), and the posts she holds afterwards.
+    QTest::addColumn<QString>("submits");
+    QTest::addColumn<QString>("posts");
+    QTest::newRow("one submit") << "a:1 b:2"
+                                << "a:1 b:2";
+    QTest::newRow("two desktops, different papers: the union") << "a:1 b:2|c:3"
+                                                               << "a:1 b:2 c:3";
+    QTest::newRow("an empty program folder loses nothing") << "a:1 b:2|-"
+                                                           << "a:1 b:2";
+    QTest::newRow("a changed paper replaces its post") << "a:1 b:2|b:22"
+                                                       << "a:1 b:22";
+    QTest::newRow("the latest submit's order, at the end") << "a:1 b:2 c:3|c:3 a:1"
+                                                           << "b:2 c:3 a:1";
+    QTest::newRow("a paper twice in one submit: the later one") << "a:1 a:9"
+                                                                << "a:9";
 }
 
-void TestServerStore::database_in_wal_mode() {
+void TestServerStore::submits_merge() {
+    QFETCH(QString, submits);
+    QFETCH(QString, posts);
+    for (const QString& submit : submits.split(u'|'))
+        QCOMPARE(store_->submit(alice_, posts_of(submit == "-" ? "" : submit), max_bytes, 1000),
+                 Store::SubmitResult::stored);
+    QCOMPARE(words_of(*store_, alice_), posts);
+    QCOMPARE(words_of(*store_, bob_), QString());
+    const std::string document = store_->document(alice_).value();
+    QVERIFY(document.starts_with("<xml><post>") && document.ends_with("</post></xml>"));
+}
+
+void TestServerStore::account_size_bounded() {
+    Store& store = *store_;
+    const auto big = posts_of("a:" + QString(600, u'x'));
+    QCOMPARE(store.submit(alice_, big, 1000, 1), Store::SubmitResult::stored);
+    // Another paper would pass the limit: refused, nothing changes.
+    QCOMPARE(store.submit(alice_, posts_of("b:" + QString(400, u'y')), 1000, 2),
+             Store::SubmitResult::too_large);
+    QCOMPARE(store.posts(alice_)->size(), size_t(1));
+    QCOMPARE(store.history(alice_)->changes.size(), size_t(1));
+    // Replacing the big paper by a small one counts what is replaced.
+    const auto smaller = posts_of("a:small b:" + QString(400, u'y'));
+    QCOMPARE(store.submit(alice_, smaller, 1000, 3), Store::SubmitResult::stored);
+    QCOMPARE(*store.account_bytes(alice_),
+             std::int64_t(smaller[0].xml.size() + smaller[1].xml.size()));
+}
+
+void TestServerStore::history_and_restore() {
+    Store& store = *store_;
+    QCOMPARE(store.submit(alice_, posts_of("a:1 b:2"), max_bytes, 1000),
+             Store::SubmitResult::stored);
+    QCOMPARE(store.submit(alice_, posts_of("a:1 b:2"), max_bytes, 1500),
+             Store::SubmitResult::stored);
+    QCOMPARE(store.submit(alice_, posts_of("c:3"), max_bytes, 2000), Store::SubmitResult::stored);
+    QCOMPARE(store.submit(alice_, posts_of("a:11"), max_bytes, 3000), Store::SubmitResult::stored);
+    QVERIFY(store.delete_posts(alice_, {"b", "nothing"}, 4000));
+    QCOMPARE(words_of(store, alice_), QString("c:3 a:11"));
+
+    // Unchanged submits leave no entry; each entry counts the posts it changed.
+    const History history = store.history(alice_).value();
+    QStringList entries;
+    for (const Change& change : history.changes)
+        entries << QString("%1 %2 %3").arg(change.at_ms).arg(change.kind.c_str()).arg(change.posts);
+    QCOMPARE(entries,
+             QStringList({"4000 delete 1", "3000 submit 1", "2000 submit 1", "1000 submit 2"}));
+    QCOMPARE(history.restorable_from_ms, std::int64_t(0));
+
+    QCOMPARE(store.restore(alice_, 3500, 5000), Store::RestoreResult::restored);
+    QCOMPARE(words_of(store, alice_), QString("b:2 c:3 a:11"));
+    QCOMPARE(store.restore(alice_, 2500, 5001), Store::RestoreResult::restored);
+    QCOMPARE(words_of(store, alice_), QString("a:1 b:2 c:3"));
+    QCOMPARE(store.restore(alice_, 999, 5002), Store::RestoreResult::restored);
+    QCOMPARE(words_of(store, alice_), QString());
+    // Bob's posts never move.
+    QCOMPARE(words_of(store, bob_), QString());
+}
+
+void TestServerStore::restore_is_undone_like_any_change() {
+    Store& store = *store_;
+    store.submit(alice_, posts_of("a:1"), max_bytes, 1000);
+    store.submit(alice_, posts_of("a:2 b:2"), max_bytes, 2000);
+    QCOMPARE(store.restore(alice_, 1000, 3000), Store::RestoreResult::restored);
+    QCOMPARE(words_of(store, alice_), QString("a:1"));
+    QCOMPARE(store.history(alice_)->changes.front().kind, std::string("restore"));
+    QCOMPARE(store.restore(alice_, 2500, 4000), Store::RestoreResult::restored);
+    QCOMPARE(words_of(store, alice_), QString("a:2 b:2"));
+}
+
+void TestServerStore::history_kept_for_30_days_or_100_changes() {
+    Store& store = *store_;
+    const std::int64_t now = 100 * day_ms;
+    // 150 submits a day apart, the last 20 within the last 30 days.
+    for (int i = 0; i < 150; ++i)
+        store.submit(alice_, posts_of(QString("a:%1").arg(i)), max_bytes, now - (149 - i) * day_ms);
+    History history = store.history(alice_).value();
+    QCOMPARE(history.changes.size(), size_t(history_kept_changes));
+    QCOMPARE(history.restorable_from_ms, now - 100 * day_ms);
+    QCOMPARE(store.restore(alice_, now - 101 * day_ms, now), Store::RestoreResult::too_old);
+    QCOMPARE(store.restore(alice_, now - 99 * day_ms, now), Store::RestoreResult::restored);
+    QCOMPARE(words_of(store, alice_), QString("a:50"));
+
+    // Many changes within 30 days are all kept.
+    store.add_account("carol", "h");
+    const std::int64_t carol = store.account("carol")->id;
+    for (int i = 0; i < 120; ++i)
+        store.submit(carol, posts_of(QString("c:%1").arg(i)), max_bytes, now + i);
+    QCOMPARE(store.history(carol)->changes.size(), size_t(120));
+}
+
+void TestServerStore::older_layout_becomes_posts() {
     QTemporaryDir dir;
-    QVERIFY(open_store(dir));
+    const QString path = dir.filePath(sqlite_file_name);
     sqlite3* db = nullptr;
-    const QByteArray path = dir.filePath(Store::file_name()).toUtf8();
-    QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr);
-    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
-             QByteArray("wal"));
-    sqlite3_finalize(stmt);
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    const char* const older = R"(
+        CREATE TABLE accounts (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE,
+                               password_hash TEXT NOT NULL);
+        CREATE TABLE sessions (token_digest TEXT PRIMARY KEY, account_id INTEGER NOT NULL,
+                               expires INTEGER NOT NULL);
+        CREATE TABLE documents (account_id INTEGER PRIMARY KEY, xml BLOB NOT NULL);
+        INSERT INTO accounts VALUES (1, 'alice', 'h'), (2, 'bob', 'h');
+        INSERT INTO sessions VALUES ('d', 1, 99999999999);
+        INSERT INTO documents VALUES
+            (1, '<xml><post><body>%61</body><paperid>p1</paperid></post><post><body>%62</body><paperid>p2</paperid></post></xml>'),
+            (2, '<xml>odd<post><body>%63</body></post></xml>');)";
+    QCOMPARE(sqlite3_exec(db, older, nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+
+    std::string error;
+    auto store = SqliteStore::open(dir.path().toStdString(), error);
+    QVERIFY2(store, error.c_str());
+    QCOMPARE(words_of(*store, 1), QString("p1:%61 p2:%62"));
+    // What a fetch could find in a document it cannot split comes back as it was.
+    QCOMPARE(store->document(2).value(),
+             std::string("<xml>odd<post><body>%63</body></post></xml>"));
+    QCOMPARE(single_value(path, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'documents'"),
+             std::string("0"));
+    // The history starts with the new layout.
+    QVERIFY(store->history(1)->restorable_from_ms > 0);
+    QVERIFY(store->start_session(1, "10.0.0.1", 1, 100).size() == 64);
+    store.reset();
+    QVERIFY(SqliteStore::open(dir.path().toStdString(), error)); // opens again as it is
+}
+
+void TestServerStore::backup_while_open() {
+    store_->submit(alice_, posts_of("a:1 b:2"), max_bytes, 1000);
+    const QString copy = dir_->filePath("copy/backup.db");
+    QVERIFY(QDir().mkpath(dir_->filePath("copy")));
+    std::string error;
+    QVERIFY2(store_->backup(copy.toStdString(), error), error.c_str());
+    QCOMPARE(single_value(copy, "PRAGMA integrity_check"), std::string("ok"));
+    QCOMPARE(single_value(copy, "SELECT COUNT(*) FROM posts"), std::string("2"));
+    QCOMPARE(single_value(copy, "PRAGMA journal_mode"), std::string("delete"));
+    QVERIFY(!QFileInfo::exists(copy + ".partial"));
+    // A copy that cannot be written is reported, and the store goes on.
+    QVERIFY(!store_->backup(dir_->filePath("missing/backup.db").toStdString(), error));
+    QVERIFY(!error.empty());
+    QCOMPARE(store_->submit(alice_, posts_of("c:3"), max_bytes, 2000), Store::SubmitResult::stored);
+}
+
+void TestServerStore::private_database_in_wal_mode() {
+    const QString path = dir_->filePath(sqlite_file_name);
+    QCOMPARE(single_value(path, "PRAGMA journal_mode"), std::string("wal"));
+    struct stat info {};
+    QCOMPARE(::stat(path.toUtf8().constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
 }
 
 void TestServerStore::unusable_folder() {
@@ -136,8 +360,43 @@ void TestServerStore::unusable_folder() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     std::string error;
-    QVERIFY(!Store::open(dir.filePath("plain-file").toStdString(), error));
+    QVERIFY(!SqliteStore::open(dir.filePath("plain-file").toStdString(), error));
     QVERIFY(!error.empty());
+}
+
+void TestServerStore::default_data_folder_data() {
+    QTest::addColumn<QByteArray>("xdg");
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("folder"); // "~" for the user database's home folder
+    QTest::newRow("XDG_DATA_HOME")
+        << QByteArray("/x") << QByteArray("/h") << "/x/quillomatic-server";
+    QTest::newRow("HOME") << QByteArray() << QByteArray("/h")
+                          << "/h/.local/share/quillomatic-server";
+    QTest::newRow("relative XDG_DATA_HOME is ignored")
+        << QByteArray("x") << QByteArray("/h") << "/h/.local/share/quillomatic-server";
+    // Never the working folder.
+    QTest::newRow("neither") << QByteArray() << QByteArray() << "~/.local/share/quillomatic-server";
+}
+
+void TestServerStore::default_data_folder() {
+    QFETCH(QByteArray, xdg);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, folder);
+    auto set = [](const char* name, const QByteArray& value) {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    };
+    const QByteArray saved_xdg = qgetenv("XDG_DATA_HOME");
+    const QByteArray saved_home = qgetenv("HOME");
+    set("XDG_DATA_HOME", xdg);
+    set("HOME", home);
+    const std::string found = ::default_data_folder();
+    set("XDG_DATA_HOME", saved_xdg);
+    set("HOME", saved_home);
+    const QString user_home = QString::fromLocal8Bit(getpwuid(getuid())->pw_dir);
+    QCOMPARE(QString::fromStdString(found), QString(folder).replace("~", user_home));
 }
 
 QTEST_APPLESS_MAIN(TestServerStore)

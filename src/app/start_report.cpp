@@ -1,0 +1,64 @@
+#include "start_report.h"
+
+#include "whole_file.h"
+
+#include <QDir>
+#include <QFile>
+
+DataFolderFiles data_folder_files(const QString& data_folder) {
+    DataFolderFiles files;
+    const QDir data(data_folder);
+    const QFileInfoList entries = data.entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (entry.isDir() && !entry.isSymLink())
+            files.skipped.append({entry.filePath(), QStringLiteral("it is a folder")});
+        else if (name.contains(QChar::ReplacementCharacter))
+            files.skipped.append({entry.filePath(), QStringLiteral("its name is not valid UTF-8")});
+        else
+            files.names.append(name);
+    }
+    return files;
+}
+
+QString write_skipped_log(const QString& program_folder, const QList<SkippedFile>& skipped) {
+    const QString path = QDir(program_folder).filePath(QStringLiteral("skipped_files.log"));
+    if (skipped.isEmpty()) {
+        QFile::remove(path);
+        return path;
+    }
+    QByteArray lines;
+    for (const SkippedFile& file : skipped)
+        lines += (QDir::toNativeSeparators(file.path) + QStringLiteral(": ") + file.why + u'\n')
+                     .toUtf8();
+    write_whole_file(path, lines);
+    return path;
+}
+
+QString start_notice(const StartReport& report) {
+    QStringList lines;
+    if (!report.recovered.isEmpty() || report.pictures) {
+        QStringList what;
+        for (const QString& caption : report.recovered)
+            what.append(caption.isEmpty() ? QStringLiteral("(empty)") : caption);
+        if (report.pictures)
+            what.append(QStringLiteral("the picture papers"));
+        lines.append(QStringLiteral("Quillomatic did not end normally. Restored as you last "
+                                    "saw them: %1.")
+                         .arg(what.join(QStringLiteral(", "))));
+    }
+    lines += report.leftovers;
+    if (report.skipped > 0)
+        lines.append(
+            QStringLiteral("%1 could not be read as %2 and %3 left as %4; the list is "
+                           "in %5.")
+                .arg(report.skipped == 1 ? QStringLiteral("1 file")
+                                         : QStringLiteral("%1 files").arg(report.skipped),
+                     report.skipped == 1 ? QStringLiteral("a paper") : QStringLiteral("papers"),
+                     report.skipped == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                     report.skipped == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
+                     QDir::toNativeSeparators(report.skipped_log)));
+    lines += report.problems;
+    return lines.join(u'\n');
+}

@@ -1,0 +1,297 @@
+#include "routes.h"
+
+#include "cookies.h"
+#include "document.h"
+#include "log.h"
+#include "pages.h"
+#include "passwords.h"
+
+#include <chrono>
+
+namespace {
+
+const std::string user_field = "data[User][username]";
+const std::string password_field = "data[User][password]";
+const std::string document_field = "data[Param][xmldata]";
+const std::string form_token_field = "token";
+const std::string delete_field = "delete ";
+
+std::int64_t now_seconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string mebibytes(std::size_t bytes) {
+    return std::to_string((bytes + mebibyte - 1) / mebibyte) + " MiB";
+}
+
+Reply html_reply(int status, std::string html) {
+    Reply reply;
+    reply.status = status;
+    reply.content_type = "text/html; charset=utf-8";
+    reply.body = std::move(html);
+    return reply;
+}
+
+Outcome answer(Reply reply) {
+    return Outcome{std::move(reply), {}, {}};
+}
+
+// A form field, or nothing after answering 400.
+const std::string* field(const Request& req, const std::string& name, Outcome& outcome) {
+    const auto found = req.form.find(name);
+    if (found != req.form.end())
+        return &found->second;
+    outcome.reply = text_reply(400, "missing field " + name);
+    return nullptr;
+}
+
+Reply too_many_attempts(LoginLimiter::Clock::duration wait) {
+    Reply reply = text_reply(429, "too many attempts; try again later");
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+    reply.headers.emplace_back("Retry-After", std::to_string(seconds));
+    return reply;
+}
+
+// The token the posts page's form carries back: known only to whoever holds
+// the session, so no other site can make a browser post the form.
+std::string form_token(const std::string& session_token) {
+    return hex_digest("delete form of " + session_token);
+}
+
+// What frees a login's attempts when its password is never checked.
+std::function<void()> never_checked(ServerState& state, const LoginLimiter::Ticket& ticket) {
+    return [&state, ticket] { state.limiter.settle(ticket, false, LoginLimiter::Clock::now()); };
+}
+
+Outcome login(ServerState& state, Request& req) {
+    Outcome outcome;
+    const std::string* name = field(req, user_field, outcome);
+    const std::string* password = name ? field(req, password_field, outcome) : nullptr;
+    if (!password)
+        return outcome;
+    const std::optional<Account> account = state.store.account(*name);
+    const bool known = account && state.store.address_known(account->id, req.client, now_seconds());
+    // A name no account can have needs no bucket of its own (and a long one
+    // would make the limiter's memory grow).
+    const std::string bucket = user_name_problem(*name).empty() ? *name : std::string();
+    const auto decision =
+        state.limiter.admit(req.client, bucket, known, LoginLimiter::Clock::now());
+    if (!decision.allowed)
+        return answer(too_many_attempts(decision.wait));
+    outcome.hashing = [&state, account, name = *name, password = *password, client = req.client,
+                       ticket = decision.ticket] {
+        const bool matches =
+            password.size() <= max_password_bytes &&
+            verify_password(account ? account->password_hash : state.decoy_hash, password) &&
+            account;
+        state.limiter.settle(ticket, !matches, LoginLimiter::Clock::now());
+        if (!matches) {
+            log_line("login failed for " + quoted(name) + " from " + client);
+            return html_reply(200,
+                              login_page(state.options.prefix, "Wrong user name or password."));
+        }
+        const std::string token =
+            state.store.start_session(account->id, client, now_seconds(), session_lifetime_seconds);
+        if (token.empty())
+            return text_reply(503, "cannot start a session; try again");
+        Reply reply = html_reply(200, logged_in_page(state.options.prefix, name));
+        reply.headers.emplace_back(
+            "Set-Cookie",
+            session_cookie(token, state.options.prefix, session_lifetime_seconds, state.secure));
+        reply.headers.emplace_back("Cache-Control", "no-store");
+        return reply;
+    };
+    outcome.not_hashed = never_checked(state, decision.ticket);
+    return outcome;
+}
+
+Outcome logout(ServerState& state, Request& req) {
+    if (!req.session_token.empty())
+        state.store.end_session(req.session_token);
+    Reply reply = html_reply(200, login_page(state.options.prefix, "Logged out."));
+    reply.headers.emplace_back("Set-Cookie",
+                               expired_session_cookie(state.options.prefix, state.secure));
+    return answer(std::move(reply));
+}
+
+Outcome registration_form(ServerState& state, Request&) {
+    const bool open = state.options.open_registration;
+    return answer(html_reply(open ? 200 : 403, registration_page(state.options.prefix, open)));
+}
+
+Outcome add_account(ServerState& state, Request& req) {
+    if (!state.options.open_registration)
+        return answer(text_reply(403, "registration is closed"));
+    Outcome outcome;
+    const std::string* name = field(req, user_field, outcome);
+    const std::string* password = name ? field(req, password_field, outcome) : nullptr;
+    if (!password)
+        return outcome;
+    std::string problem = user_name_problem(*name);
+    if (problem.empty())
+        problem = new_password_problem(*password);
+    if (!problem.empty())
+        return answer(text_reply(400, problem));
+    // An account costs a password hash, as a login does, and is rationed the
+    // same way; only a refused one counts as a failure.
+    const auto decision = state.limiter.admit(req.client, {}, true, LoginLimiter::Clock::now());
+    if (!decision.allowed)
+        return answer(too_many_attempts(decision.wait));
+    outcome.hashing = [&state, name = *name, password = *password, ticket = decision.ticket] {
+        const std::string hash = hash_password(password);
+        const auto added =
+            hash.empty() ? Store::AddResult::failed : state.store.add_account(name, hash);
+        state.limiter.settle(ticket, added == Store::AddResult::name_taken,
+                             LoginLimiter::Clock::now());
+        if (added == Store::AddResult::name_taken)
+            return text_reply(409, "that user name is taken");
+        if (added == Store::AddResult::failed)
+            return text_reply(503, "cannot add the account; try again");
+        return html_reply(201, login_page(state.options.prefix, "Account " + name + " created."));
+    };
+    outcome.not_hashed = never_checked(state, decision.ticket);
+    return outcome;
+}
+
+Outcome submit(ServerState& state, Request& req) {
+    Outcome outcome;
+    const std::string* document = field(req, document_field, outcome);
+    if (!document)
+        return outcome;
+    const SplitDocument split = split_document(*document);
+    if (!split.problem.empty())
+        return answer(text_reply(400, std::string(split.problem)));
+    const std::size_t limit = state.options.max_body;
+    switch (state.store.submit(*req.account, split.posts, std::int64_t(limit), now_ms())) {
+    case Store::SubmitResult::stored:
+        return answer(text_reply(200, "stored"));
+    case Store::SubmitResult::too_large:
+        return answer(
+            text_reply(413, "Not stored: with these papers the account would hold more than " +
+                                mebibytes(limit) +
+                                ", the most this server keeps per account. Delete posts "
+                                "you no longer need at " +
+                                state.options.prefix +
+                                "/posts, or ask the server's operator to raise --max-body."));
+    default:
+        return answer(text_reply(503, "cannot store the papers; try again"));
+    }
+}
+
+Outcome fetch(ServerState& state, Request& req) {
+    Reply reply;
+    const std::optional<std::int64_t> bytes = state.store.account_bytes(*req.account);
+    if (!bytes)
+        return answer(text_reply(503, "cannot read the papers; try again"));
+    if (!reply.share.grow(state.budget, std::size_t(*bytes))) {
+        reply = text_reply(503, "the server is busy; try again");
+        reply.headers.emplace_back("Retry-After", "5");
+        return answer(std::move(reply));
+    }
+    std::optional<std::string> document = state.store.document(*req.account);
+    if (!document)
+        return answer(text_reply(503, "cannot read the papers; try again"));
+    reply.body = std::move(*document);
+    reply.content_type = "text/xml; charset=utf-8";
+    reply.headers.emplace_back("Cache-Control", "no-store");
+    return answer(std::move(reply));
+}
+
+Outcome posts_list(ServerState& state, Request& req, const std::string& message) {
+    if (!req.account)
+        return answer(
+            html_reply(401, login_page(state.options.prefix, "Log in to see your posts.")));
+    const auto posts = state.store.posts(*req.account);
+    if (!posts)
+        return answer(text_reply(503, "cannot read the posts; try again"));
+    Reply reply = html_reply(
+        200, posts_page(state.options.prefix, *posts, form_token(req.session_token), message));
+    reply.headers.emplace_back("Cache-Control", "no-store");
+    return answer(std::move(reply));
+}
+
+Outcome posts_page_route(ServerState& state, Request& req) {
+    return posts_list(state, req, "");
+}
+
+Outcome delete_posts(ServerState& state, Request& req) {
+    const auto token = req.form.find(form_token_field);
+    if (token == req.form.end() || token->second != form_token(req.session_token))
+        return answer(text_reply(403, "the form is out of date; load the page again"));
+    std::vector<std::string> ids;
+    for (const auto& [name, value] : req.form) {
+        if (name.starts_with(delete_field))
+            ids.push_back(name.substr(delete_field.size()));
+    }
+    if (!state.store.delete_posts(*req.account, ids, now_ms()))
+        return answer(text_reply(503, "cannot delete the posts; try again"));
+    return posts_list(state, req,
+                      ids.empty() ? "No post was ticked." : "The ticked posts are deleted.");
+}
+
+Outcome about(ServerState& state, Request& req) {
+    return answer(html_reply(200, about_page(state.options.prefix, req.host,
+                                             state.options.open_registration, state.secure)));
+}
+
+Outcome show_login(ServerState& state, Request&) {
+    return answer(html_reply(200, login_page(state.options.prefix, "")));
+}
+
+using Session = Route::Session;
+
+const Route routes[] = {
+    {"POST", "/users/login", login},
+    {"GET", "/users/login", show_login},
+    {"POST", "/users/logout", logout, Session::optional},
+    {"GET", "/users/add", registration_form},
+    {"POST", "/users/add", add_account},
+    {"POST", "/posts/addquillomatic", submit, Session::required, true},
+    {"GET", "/posts/getquillomatic", fetch, Session::required},
+    {"GET", "/posts", posts_page_route, Session::optional},
+    {"POST", "/posts/delete", delete_posts, Session::required},
+    {"GET", "/pages/about", about},
+    {"GET", "/", about},
+    {"GET", "", about},
+};
+
+} // namespace
+
+ServerState::ServerState(Store& store, const ServerOptions& options)
+    : store(store), options(options), secure(!options.cert_file.empty()),
+      limiter(options.login_attempts, std::chrono::seconds(30)), budget(4 * options.max_body),
+      decoy_hash(hash_password(random_token())) {}
+
+const Route* find_route(std::string_view method, std::string_view path, int& refusal) {
+    refusal = 404;
+    for (const Route& route : routes) {
+        if (route.path != path)
+            continue;
+        if (route.method == method)
+            return &route;
+        refusal = 405;
+    }
+    return nullptr;
+}
+
+std::size_t body_limit(const ServerState& state, const Route& route) {
+    return route.submit ? state.options.max_body : small_form_bytes;
+}
+
+Reply too_large_reply(const ServerState& state, const Route& route) {
+    if (!route.submit)
+        return text_reply(413,
+                          "request body too large (at most " + mebibytes(small_form_bytes) + ")");
+    return text_reply(413, "Not stored: the papers sent are larger than the " +
+                               mebibytes(state.options.max_body) +
+                               " this server takes at once (each byte of paper text travels as "
+                               "5). Ask the server's operator to raise --max-body.");
+}
