@@ -48,6 +48,7 @@ if [[ $with_server == 1 ]]; then
 fi
 if [[ $with_web_view == 1 ]]; then
   expected+=(lib/quillomatic/webengine-view.so)
+fi
 
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f -printf '%P\n' | sort) ||
   fail "the installed files differ from the list (<: missing, >: not expected)"
