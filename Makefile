@@ -54,7 +54,7 @@ test: test-configure
 # plugin, checked by lintian: $(BUILD_DIR)/quillomatic_*.deb
 package: configure
 	@./scripts/install-deps package
-	cmake -S . -B $(BUILD_DIR) -DQUILLOMATIC_WEBENGINE=ON
+	cmake -S . -B $(BUILD_DIR) # finds Qt WebEngine, just installed
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target package
 	lintian --fail-on error,warning $(BUILD_DIR)/quillomatic_*.deb
 	@echo "lintian: no errors, no warnings"
