@@ -11,7 +11,8 @@ QString paper_menu_caption(const QString& title, const QString& text) {
         return c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
                c == QChar::ParagraphSeparator;
     });
-    return text.first(line_end - text.begin());
+    // Pictures in the line have no letters to show.
+    return text.first(line_end - text.begin()).remove(QChar::ObjectReplacementCharacter);
 }
 
 int shake_top(int top, int step) {
@@ -51,4 +52,8 @@ QString first_run_notice(const QString& locale_code) {
         "Quillomatic is running: its icon is in the notification area. Right-click it "
         "for the menu, double-click it for a new paper. \"Enabled at Startup ...\" "
         "in the menu starts it when you log in.");
+}
+
+bool tray_icon_placed(const QRect& icon_geometry) {
+    return icon_geometry.isValid() && icon_geometry.topLeft() != QPoint(0, 0);
 }

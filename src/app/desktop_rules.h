@@ -32,3 +32,8 @@ PlainStart plain_start(bool tray_available, bool screen_seen, bool later_start, 
 // The notice of the first start with a notification area, for the desktop's
 // language code ("JPN", "ENU", ...).
 QString first_run_notice(const QString& locale_code);
+
+// Whether the tray has put its icon in place, by the icon's geometry: a
+// shown icon sits at the screen's top left corner until the tray takes it,
+// and a balloon shown then points at that corner.
+bool tray_icon_placed(const QRect& icon_geometry);

@@ -14,6 +14,8 @@ private Q_SLOTS:
     void plain_start();
     void first_run_notice_data();
     void first_run_notice();
+    void tray_icon_placed_data();
+    void tray_icon_placed();
 };
 
 void TestDesktopRules::menu_caption_data() {
@@ -38,6 +40,8 @@ void TestDesktopRules::menu_caption_data() {
     QTest::newRow("empty paper") << ""
                                  << ""
                                  << "";
+    QTest::newRow("pictures in the first line")
+        << "" << QStringLiteral("\uFFFCscreenshot\uFFFC\nmore") << "screenshot";
 }
 
 void TestDesktopRules::menu_caption() {
@@ -127,6 +131,21 @@ void TestDesktopRules::first_run_notice() {
     QVERIFY2(notice.startsWith(start), qPrintable(notice));
     // A balloon shows 255 characters.
     QVERIFY(notice.size() <= 255);
+}
+
+void TestDesktopRules::tray_icon_placed_data() {
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("placed");
+    QTest::newRow("shown, not yet in the tray") << QRect(0, 0, 22, 22) << false;
+    QTest::newRow("in the tray at the top right") << QRect(1257, 1, 22, 22) << true;
+    QTest::newRow("in a tray at the bottom left") << QRect(0, 778, 22, 22) << true;
+    QTest::newRow("no geometry") << QRect() << false;
+}
+
+void TestDesktopRules::tray_icon_placed() {
+    QFETCH(QRect, geometry);
+    QFETCH(bool, placed);
+    QCOMPARE(::tray_icon_placed(geometry), placed);
 }
 
 QTEST_APPLESS_MAIN(TestDesktopRules)
