@@ -244,9 +244,11 @@ void Tfrmmain::show_first_run_notice() {
     if (ini_.read_int(setting, QStringLiteral("isFirstrun"), 0) != 0)
         return;
     if (QSystemTrayIcon::isSystemTrayAvailable())
-        when_tray_icon_placed(this, [this] { return TrayIcon1->geometry(); }, [this] {
-            show_balloon(1, QStringLiteral("Quillomatic"), first_run_notice(locale_code()));
-        });
+        when_tray_icon_placed(
+            this, [this] { return TrayIcon1->geometry(); },
+            [this] {
+                show_balloon(1, QStringLiteral("Quillomatic"), first_run_notice(locale_code()));
+            });
     else
         show_no_tray_notice();
     ini_.write_string(setting, QStringLiteral("isFirstrun"), QStringLiteral("1"));
