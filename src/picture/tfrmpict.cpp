@@ -91,8 +91,7 @@ const QCursor& pen_cursor() {
 } // namespace
 
 std::function<QString(QWidget*)> Tfrmpict::choose_picture_file = [](QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                        QStringLiteral("picture (*.bmp *.jpg *.gif *.png)"));
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), picture_file_filter());
 };
 
 std::function<std::optional<MemoFont>(QWidget*, const MemoFont&)> Tfrmpict::choose_memo_font =
@@ -313,8 +312,12 @@ bool Tfrmpict::event(QEvent* event) {
 
 void Tfrmpict::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    // Once: showing again after "Stay on top" made a new native window must
+    // not bring back a stroke the user undid, which the file still holds.
+    if (!event->spontaneous() && !strokes_read_) {
         strokes_ = read_stroke_file(stroke_file());
+        strokes_read_ = true;
+    }
 }
 
 void Tfrmpict::closeEvent(QCloseEvent* event) {
@@ -447,6 +450,8 @@ void Tfrmpict::memo1Click() {
     };
     dialog.choose_memo_font = [this] { Font1Click(); };
     dialog.fill_memo_page(memo_for_editing(memo_text));
+    // The page previews the memo on this paper: leave it in sight.
+    dialog.place_beside(frameGeometry());
     if (dialog.exec() == Tfrmexp::ok)
         memo_text = memo_from_editing(dialog.memo_page());
     render_all();
@@ -488,9 +493,7 @@ void Tfrmpict::Penclear2Click() {
 void Tfrmpict::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->modifiers() & Qt::ShiftModifier) {
-        drawing_ = true;
-        backdrop_ = base_with_memo();
-        strokes_.push_back({at.x(), at.y()});
+        start_stroke(at);
         return;
     }
     if (event->button() == Qt::LeftButton)
@@ -502,7 +505,7 @@ void Tfrmpict::mouseMoveEvent(QMouseEvent* event) {
     if (drawing_) {
         const QPoint at = event->position().toPoint();
         strokes_.push_back({at.x(), at.y()});
-        show_strokes_over(backdrop_);
+        show_current_stroke();
     } else if (moving_) {
         move(event->globalPosition().toPoint() - move_offset_);
     } else if (press_at_ && (event->buttons() & Qt::LeftButton)) {
@@ -533,9 +536,25 @@ void Tfrmpict::mouseReleaseEvent(QMouseEvent*) {
     drawing_ = false;
 }
 
+// The finished strokes are drawn once, onto the backdrop; each move then
+// draws only the stroke in hand over it, however many points lie below.
+void Tfrmpict::start_stroke(QPoint at) {
+    drawing_ = true;
+    backdrop_ = base_with_memo();
+    stroke_start_ = finished_entries(strokes_);
+    draw_strokes(backdrop_, Strokes(strokes_.begin(), strokes_.begin() + stroke_start_), pen_color);
+    strokes_.push_back({at.x(), at.y()});
+}
+
+void Tfrmpict::show_current_stroke() {
+    layer_ = backdrop_;
+    draw_strokes(layer_, Strokes(strokes_.begin() + stroke_start_, strokes_.end()), pen_color);
+    push_layer(layer_);
+}
+
 void Tfrmpict::finish_stroke() {
     strokes_.push_back({end_marker_x, qint32(pen_color)});
-    show_strokes_over(base_with_memo());
+    show_current_stroke();
     if (const QString error = write_stroke_file(stroke_file(), strokes_); !error.isEmpty())
         host_.show_error(error);
 }

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 // Stands in for the main controller around the picture papers under test.
@@ -57,12 +58,14 @@ private Q_SLOTS:
     void unreadable_picture_changes_nothing();
     void shift_click_stores_a_dot();
     void undo_and_clear_follow_the_file_rules();
+    void stroke_in_hand_meets_the_strokes_below();
     void strokes_are_read_when_shown();
     void dropped_files_make_new_papers();
     void pasted_picture_is_kept_in_clip();
     void wheel_browses_the_folder();
     void maximum_size_has_a_floor_and_can_become_the_default();
     void picture_with_own_alpha_disables_what_it_cannot_do();
+    void memo_dialog_leaves_the_paper_in_sight();
 
 private:
     QString write_picture(const QString& name, QSize size, QImage::Format format);
@@ -198,6 +201,12 @@ void TestTfrmpict::undo_and_clear_follow_the_file_rules() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), both);
     file.close();
+    // "Stay on top" makes a new native window and shows it again; the file
+    // still holds the undone stroke, which must not come back.
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        paper->stayontop1Click();
+        QCOMPARE(paper->strokes().size(), size_t(3));
+    }
     paper->Penclear1Click();
     QVERIFY(paper->strokes().empty());
     QVERIFY(!QFile::exists(paper->stroke_file()));
@@ -208,6 +217,27 @@ void TestTfrmpict::undo_and_clear_follow_the_file_rules() {
     paper->Penclear2Click();
     QVERIFY(paper->strokes().empty());
     QVERIFY(!QFile::exists(paper->stroke_file()));
+}
+
+// A stroke is drawn over the strokes before it kept in one picture: what
+// shows when it is finished is what drawing everything again shows.
+void TestTfrmpict::stroke_in_hand_meets_the_strokes_below() {
+    const Strokes below{{20, 30}, {90, 30}, {end_marker_x, 0x00ff00},
+                        {20, 50}, {90, 50}, {end_marker_x, 0xff0000}};
+    QVERIFY(write_stroke_file(paper->stroke_file(), below).isEmpty());
+    paper->show();
+    paper->render_all();
+    paper->pen_color = 0x0000ff;
+    QTest::mousePress(paper.get(), Qt::LeftButton, Qt::ShiftModifier, {50, 20});
+    QTest::mouseMove(paper.get(), {50, 45});
+    const QImage while_drawing = paper->layer();
+    QTest::mouseMove(paper.get(), {50, 60});
+    QTest::mouseRelease(paper.get(), Qt::LeftButton, Qt::ShiftModifier, {50, 60});
+    const QImage drawn = paper->layer();
+    paper->render_all();
+    QCOMPARE(drawn, paper->layer());
+    QCOMPARE(while_drawing.pixelColor(80, 29), paper->layer().pixelColor(80, 29)); // green below
+    QVERIFY(while_drawing.pixelColor(50, 55) != drawn.pixelColor(50, 55)); // not yet drawn there
 }
 
 void TestTfrmpict::strokes_are_read_when_shown() {
@@ -275,6 +305,26 @@ void TestTfrmpict::maximum_size_has_a_floor_and_can_become_the_default() {
     QCOMPARE(paper->max_size, 50);
     QCOMPARE(host->default_size, 50);
     QCOMPARE(paper->picture().size(), QSize(50, 37));
+}
+
+// The memo page previews on the paper; on top of it, it would hide that.
+void TestTfrmpict::memo_dialog_leaves_the_paper_in_sight() {
+    paper->move(40, 60);
+    paper->show();
+    paper->Button3Click();
+    QRect dialog_place;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Tfrmexp*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog_place = dialog->frameGeometry();
+        dialog->Memo1->setPlainText("seen");
+        dialog->Button7->click();
+    });
+    paper->memo1Click();
+    QVERIFY(!dialog_place.isEmpty());
+    QVERIFY2(!dialog_place.intersects(paper->frameGeometry()),
+             qPrintable(QString("%1,%2").arg(dialog_place.x()).arg(dialog_place.y())));
+    QCOMPARE(paper->memo_text, QString("seen"));
 }
 
 void TestTfrmpict::picture_with_own_alpha_disables_what_it_cannot_do() {
