@@ -35,6 +35,25 @@ QPoint visible_position(const QRect& rect, const QList<QRect>& screens) {
             qMax(first.top(), qMin(rect.top(), first.bottom() + 1 - rect.height()))};
 }
 
+PlainStart plain_start(bool tray_available, bool screen_seen, bool later_start, int papers_shown) {
+    if (tray_available || !screen_seen)
+        return PlainStart::nothing;
+    if (papers_shown == 0)
+        return PlainStart::new_paper;
+    return later_start ? PlainStart::bring_to_front : PlainStart::nothing;
+}
+
+QString first_run_notice(const QString& locale_code) {
+    if (locale_code == QLatin1String("JPN"))
+        return QStringLiteral(
+            "Quillomaticが起動しました。アイコンは通知領域にあります。右クリックでメニュー、"
+            "ダブルクリックで新しい付箋。「スタートアップに登録 ...」でログオン時に起動します。");
+    return QStringLiteral(
+        "Quillomatic is running: its icon is in the notification area. Right-click it "
+        "for the menu, double-click it for a new paper. \"Enabled at Startup ...\" "
+        "in the menu starts it when you log in.");
+}
+
 bool tray_icon_placed(const QRect& icon_geometry) {
     return icon_geometry.isValid() && icon_geometry.topLeft() != QPoint(0, 0);
 }

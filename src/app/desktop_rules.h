@@ -21,6 +21,18 @@ int shake_top(int top, int step);
 // a smaller paper), else moved into the first screen as far as it fits.
 QPoint visible_position(const QRect& rect, const QList<QRect>& screens);
 
+// What a start without arguments does for the user. Where the desktop has a
+// notification area the icon is the way in, and no one looks at a screen
+// that is not shown, so nothing happens. Otherwise the papers are the way in:
+// a new paper appears when none is shown, and a later start brings the
+// papers to the front.
+enum class PlainStart { nothing, new_paper, bring_to_front };
+PlainStart plain_start(bool tray_available, bool screen_seen, bool later_start, int papers_shown);
+
+// The notice of the first start with a notification area, for the desktop's
+// language code ("JPN", "ENU", ...).
+QString first_run_notice(const QString& locale_code);
+
 // Whether the tray has put its icon in place, by the icon's geometry: a
 // shown icon sits at the screen's top left corner until the tray takes it,
 // and a balloon shown then points at that corner.

@@ -118,6 +118,9 @@ int run_instance(SingleInstance& instance, const QStringList& arguments, bool wi
     // acted on once every paper is loaded.
     TerminationSignals signals;
     prefer_x11();
+    // The browser of the web view is a plugin loaded late; it can only share
+    // the program's OpenGL contexts when asked for before the application.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The toolkit sees only the program's name; it lives as long as the
     // application object.
     int toolkit_argc = 1;

@@ -243,13 +243,8 @@ void Tfrmmain::set_default_picture_size(int size) {
 bool Tfrmmain::show_first_run_notice() {
     if (ini_.read_int(setting, QStringLiteral("isFirstrun"), 0) != 0)
         return false;
-    const QString text =
-        locale_code() == QLatin1String("JPN")
-            ? QStringLiteral("Quillomaticが起動しました。アイコンを常時表示させるためには通知領域を"
-                             "カスタマイズしてください。")
-            : QStringLiteral("Please customize the Notification Area to Display Quillomatic Icon");
     if (QSystemTrayIcon::isSystemTrayAvailable())
-        show_balloon_when_placed(1, text);
+        show_balloon_when_placed(1, first_run_notice(locale_code()));
     else
         show_no_tray_notice();
     ini_.write_string(setting, QStringLiteral("isFirstrun"), QStringLiteral("1"));
@@ -259,8 +254,9 @@ bool Tfrmmain::show_first_run_notice() {
 void Tfrmmain::show_no_tray_notice() {
     show_notice(
         QStringLiteral("This desktop has no notification area, so the menu of Quillomatic is in "
-                       "the menu of every paper: right-click a paper and open \"Quillomatic\". "
-                       "To make a paper, start Quillomatic with /n."));
+                       "the menu of every paper: right-click a paper's bar and open "
+                       "\"Quillomatic\". Starting Quillomatic again brings the papers to the "
+                       "front, or makes a new paper when none is shown."));
 }
 
 void Tfrmmain::show_notice(const QString& text) {
@@ -318,6 +314,11 @@ Tfrmpaper* Tfrmmain::create_text_paper() {
 bool Tfrmmain::run_command_line(const QString& comma_text) {
     if (closing_)
         return false;
+    // What a later start without arguments sends.
+    if (comma_text.isEmpty()) {
+        act_on_plain_start(true);
+        return true;
+    }
     const command::Plan plan = command::plan(
         read_comma_text(comma_text), [](const QString& path) { return QFileInfo(path).isFile(); });
     CommandTarget target(*this, *hue_picker_);

@@ -40,7 +40,7 @@ public:
     ~Tfrmmain() override;
 
     // Loads every paper, restores their stacking, shows the tray icon and
-    // runs the start's own command line (empty: nothing to run).
+    // runs the start's own command line (empty: a plain start).
     void load_all_papers(const QStringList& arguments);
 
     // The new-paper button: an empty text paper at the new-paper position.
@@ -53,7 +53,8 @@ public:
     // is on the screen already is only brought to the front.
     QString restore_paper_file(const QString& path);
     // Carries out a command line; false, doing nothing, once the program
-    // has begun to close: its papers would be saved nowhere.
+    // has begun to close: its papers would be saved nowhere. An empty one
+    // comes from a later start without arguments.
     bool run_command_line(const QString& comma_text);
     // A picture paper at that position showing the file; the placeholder
     // when the file is empty, missing or unreadable. It is the last entry of
@@ -156,6 +157,9 @@ private:
     QSet<QString> taken_paper_ids() const;
     // Whether it put a balloon on its way.
     bool show_first_run_notice();
+    // A start without arguments: without a notification area the papers
+    // are the way in, so it shows them, or a new one.
+    void act_on_plain_start(bool later_start);
     void show_no_tray_notice();
     // A message that does not hold up the start; it goes when it is read.
     void show_notice(const QString& text);

@@ -5,6 +5,7 @@
 #include "date_time.h"
 #include "desktop_commands.h"
 #include "desktop_rules.h"
+#include "display.h"
 #include "paper_file.h"
 #include "picture_entry.h"
 #include "program_folder.h"
@@ -22,6 +23,8 @@
 #include <QLoggingCategory>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
+
+#include <algorithm>
 
 Q_DECLARE_LOGGING_CATEGORY(lcRegistry)
 
@@ -51,8 +54,28 @@ void Tfrmmain::load_all_papers(const QStringList& arguments) {
     TrayIcon1->show();
     const bool first_run_balloon = show_first_run_notice();
     tell_at_start(start_notice(report), first_run_balloon);
-    if (!arguments.isEmpty())
+    if (arguments.isEmpty())
+        act_on_plain_start(false);
+    else
         run_command_line(write_comma_text(arguments));
+}
+
+void Tfrmmain::act_on_plain_start(bool later_start) {
+    const auto visible = [](const QWidget* paper) { return paper->isVisible(); };
+    const auto shown = std::count_if(paper_list.begin(), paper_list.end(), visible) +
+                       std::count_if(picture_list.begin(), picture_list.end(), visible);
+    switch (plain_start(QSystemTrayIcon::isSystemTrayAvailable(), display_available(), later_start,
+                        int(shown))) {
+    case PlainStart::new_paper:
+        create_text_paper();
+        break;
+    case PlainStart::bring_to_front:
+        bring_all_to_front({activation_order_.begin(), activation_order_.end()});
+        qCInfo(lcRegistry, "brought the papers to the front");
+        break;
+    case PlainStart::nothing:
+        break;
+    }
 }
 
 void Tfrmmain::load_text_papers(const QHash<QString, QString>& copies, StartReport& report) {

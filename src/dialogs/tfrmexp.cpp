@@ -3,6 +3,7 @@
 #include "date_time.h"
 #include "dialog_frame.h"
 #include "message_box.h"
+#include "page_window.h"
 #include "program_folder.h"
 #include "settings.h"
 #include "translate_window.h"
@@ -224,7 +225,7 @@ void Tfrmexp::BitBtn4Click() {
 void Tfrmexp::BitBtn11Click() {
     const QString help = script_help_file(program_folder(), shared_folder());
     if (QFileInfo(help).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+        open_page(help, this);
     else
         MessageBoxes::show(this, QMessageBox::NoIcon, QString(),
                            QStringLiteral("cant find help file"));

@@ -10,6 +10,10 @@ private Q_SLOTS:
     void shake();
     void visible_position_data();
     void visible_position();
+    void plain_start_data();
+    void plain_start();
+    void first_run_notice_data();
+    void first_run_notice();
     void tray_icon_placed_data();
     void tray_icon_placed();
 };
@@ -77,6 +81,56 @@ void TestDesktopRules::visible_position() {
     QFETCH(QPoint, position);
     const QList<QRect> screens{{0, 0, 1280, 800}, {1280, 0, 1024, 768}};
     QCOMPARE(::visible_position(rect, screens), position);
+}
+
+void TestDesktopRules::plain_start_data() {
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<bool>("screen_seen");
+    QTest::addColumn<bool>("later");
+    QTest::addColumn<int>("papers_shown");
+    QTest::addColumn<PlainStart>("action");
+    QTest::newRow("tray, first start without papers")
+        << true << true << false << 0 << PlainStart::nothing;
+    QTest::newRow("tray, later start") << true << true << true << 0 << PlainStart::nothing;
+    QTest::newRow("no tray, first start without papers")
+        << false << true << false << 0 << PlainStart::new_paper;
+    QTest::newRow("no tray, first start with papers")
+        << false << true << false << 2 << PlainStart::nothing;
+    QTest::newRow("no tray, later start, papers shown")
+        << false << true << true << 2 << PlainStart::bring_to_front;
+    QTest::newRow("no tray, later start, all papers removed")
+        << false << true << true << 0 << PlainStart::new_paper;
+    QTest::newRow("no screen anyone sees") << false << false << false << 0 << PlainStart::nothing;
+    QTest::newRow("no screen, later start") << false << false << true << 1 << PlainStart::nothing;
+}
+
+void TestDesktopRules::plain_start() {
+    QFETCH(bool, tray);
+    QFETCH(bool, screen_seen);
+    QFETCH(bool, later);
+    QFETCH(int, papers_shown);
+    QFETCH(PlainStart, action);
+    QCOMPARE(::plain_start(tray, screen_seen, later, papers_shown), action);
+}
+
+void TestDesktopRules::first_run_notice_data() {
+    QTest::addColumn<QString>("locale_code");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("Japanese") << "JPN"
+                              << "Quillomaticが起動しました。アイコンは通知領域";
+    QTest::newRow("English") << "ENU"
+                             << "Quillomatic is running: its icon is in the notification area.";
+    QTest::newRow("German, which has no notice of its own") << "DEU"
+                                                            << "Quillomatic is running";
+}
+
+void TestDesktopRules::first_run_notice() {
+    QFETCH(QString, locale_code);
+    QFETCH(QString, start);
+    const QString notice = ::first_run_notice(locale_code);
+    QVERIFY2(notice.startsWith(start), qPrintable(notice));
+    // A balloon shows 255 characters.
+    QVERIFY(notice.size() <= 255);
 }
 
 void TestDesktopRules::tray_icon_placed_data() {
