@@ -173,6 +173,7 @@ Plan plan(const QStringList& tokens, const FileExists& exists) {
         result.text_options = text_options(tokens, exists);
     if (result.picture)
         result.picture_options = picture_options(tokens);
+    result.paper_list = tokens.contains(QStringLiteral("--list"));
     return result;
 }
 
@@ -203,6 +204,8 @@ void run(const Plan& plan, Target& target, const NewPicture& new_picture) {
         for (const PictureOption& option : plan.picture_options)
             apply(option, target);
     }
+    if (plan.paper_list)
+        target.show_paper_list();
 }
 
 } // namespace command

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QSize>
 #include <QStringList>
 
 // An X server of the test's own (Xvfb on a free display), for what only a real
@@ -8,7 +9,7 @@
 // that goes away.
 class XDisplay {
 public:
-    XDisplay();
+    explicit XDisplay(QSize size = {1024, 768});
     ~XDisplay();
     XDisplay(const XDisplay&) = delete;
     XDisplay& operator=(const XDisplay&) = delete;
@@ -23,6 +24,9 @@ public:
     // Runs xdotool with the arguments on this display; false when it failed.
     // What it printed goes to output.
     bool xdotool(const QStringList& arguments, QString* output = nullptr) const;
+    // Runs xrandr with the arguments on this display (screens and monitors);
+    // false when it failed.
+    bool xrandr(const QStringList& arguments) const;
     // The first shown window whose name matches the pattern, waiting for it.
     QString wait_for_window(const QString& name_pattern, int timeout_ms = 10'000) const;
 
