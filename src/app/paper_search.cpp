@@ -1,14 +1,11 @@
 #include "paper_search.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
-
-bool is_ascii(QStringView text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
 
 // The marks that accents of Latin, Greek and Cyrillic letters decompose into.
 // Marks of other scripts stay: the voicing marks of kana, for one, make
@@ -19,15 +16,53 @@ bool is_accent(char16_t c) {
            (c >= 0xFE20 && c <= 0xFE2F);
 }
 
+// The folded form of one character (one or two UTF-16 units). Folding works
+// character by character, so each is worked out once and kept: a search text
+// is made of a few hundred distinct characters at most.
+const QString& folded_character(QStringView character) {
+    thread_local QHash<char32_t, QString> known;
+    const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1])
+                                                : character[0].unicode();
+    auto found = known.find(code);
+    if (found == known.end()) {
+        QString decomposed = character.toString().normalized(QString::NormalizationForm_KD);
+        decomposed.removeIf([](QChar c) { return is_accent(c.unicode()); });
+        found = known.insert(code, decomposed.toCaseFolded());
+    }
+    return *found;
+}
+
 } // namespace
 
 QString search_folded(QStringView text) {
-    // Most notes are plain ASCII, which needs no decomposition.
-    if (is_ascii(text))
-        return text.toString().toLower();
-    QString decomposed = text.toString().normalized(QString::NormalizationForm_KD);
-    decomposed.removeIf([](QChar c) { return is_accent(c.unicode()); });
-    return decomposed.toCaseFolded();
+    // Written in place: folding is done for every paper, and most characters
+    // of a note are plain ASCII, folded by hand.
+    QString folded(text.size(), Qt::Uninitialized);
+    QChar* out = folded.data();
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            out[length++] = QChar(c >= u'A' && c <= u'Z' ? c - u'A' + u'a' : c);
+            continue;
+        }
+        const qsizetype units =
+            QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+        const QString& character = folded_character(text.sliced(i, units));
+        // A ligature may fold into more characters: room for them and for
+        // the rest of the text, one for one.
+        const qsizetype needed = length + character.size() + text.size() - i - units;
+        if (needed > folded.size()) {
+            folded.resize(needed);
+            out = folded.data();
+        }
+        std::copy(character.begin(), character.end(), out + length);
+        length += character.size();
+        i += units - 1;
+    }
+    folded.truncate(length);
+    return folded;
 }
 
 QStringList search_words(const QString& query) {

@@ -32,6 +32,10 @@ void TestPaperSearch::folded_data() {
                                                    << "カ\u3099";
     QTest::newRow("ideographs as they are") << "会議の準備"
                                             << "会議の準備";
+    QTest::newRow("characters beyond 16 bits") << "𝐀𝐁 Note 🙂"
+                                               << "ab note 🙂";
+    QTest::newRow("a broken surrogate kept as it is")
+        << QString("A") + QChar(0xD835) + "B" << QString("a") + QChar(0xD835) + "b";
 }
 
 void TestPaperSearch::folded() {
