@@ -39,6 +39,7 @@ const char usage[] =
     "  picture               a picture file alone opens it as a picture paper\n"
     "                          quillomatic ~/photos/cat.png\n"
     "\n"
+    "  --list                open the list of all papers, with its search\n"
     "  --version             print the version and exit\n"
     "  --help                print this help and exit\n"
     "\n"
