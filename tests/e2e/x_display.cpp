@@ -1,6 +1,7 @@
 #include "x_display.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -32,7 +33,9 @@ XDisplay::XDisplay(QSize size) {
     }
     // Xvfb picks a free display and writes its number to standard output.
     const QString screen = QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height());
-    server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
+    // -noreset: monitors set by one client outlive it.
+    server_.start("Xvfb",
+                  {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
     QDeadlineTimer deadline(10'000);
     QByteArray number;
     while (!number.contains('\n') && !deadline.hasExpired() &&
@@ -59,8 +62,21 @@ bool XDisplay::xdotool(const QStringList& arguments, QString* output) const {
     return run_on(name_, "xdotool", arguments, output);
 }
 
-bool XDisplay::xrandr(const QStringList& arguments) const {
-    return run_on(name_, "xrandr", arguments, nullptr);
+bool XDisplay::xrandr(const QStringList& arguments, QString* output) const {
+    return run_on(name_, "xrandr", arguments, output);
+}
+
+QRect XDisplay::geometry(const QString& window) const {
+    QString shell;
+    if (!xdotool({"getwindowgeometry", "--shell", window}, &shell))
+        return {};
+    QHash<QString, int> values;
+    for (const QString& line : shell.split('\n')) {
+        const QStringList pair = line.split('=');
+        if (pair.size() == 2)
+            values.insert(pair[0], pair[1].toInt());
+    }
+    return {values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT")};
 }
 
 QString XDisplay::wait_for_window(const QString& name_pattern, int timeout_ms) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QStringList>
 
@@ -25,8 +26,11 @@ public:
     // What it printed goes to output.
     bool xdotool(const QStringList& arguments, QString* output = nullptr) const;
     // Runs xrandr with the arguments on this display (screens and monitors);
-    // false when it failed.
-    bool xrandr(const QStringList& arguments) const;
+    // false when it failed. What it printed goes to output.
+    bool xrandr(const QStringList& arguments, QString* output = nullptr) const;
+    // Where a window is on the screen, from xdotool; empty when it cannot
+    // tell.
+    QRect geometry(const QString& window) const;
     // The first shown window whose name matches the pattern, waiting for it.
     QString wait_for_window(const QString& name_pattern, int timeout_ms = 10'000) const;
 
