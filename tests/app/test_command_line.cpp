@@ -215,6 +215,10 @@ void TestCommandLine::absolute_paths_data() {
     QTest::addColumn<QStringList>("tokens");
     QTest::addColumn<QStringList>("absolute");
     QTest::newRow("picture alone") << QStringList{"photo.jpg"} << QStringList{"/w/pics/photo.jpg"};
+    QTest::newRow("the paper list's switch is no path")
+        << QStringList{"--list"} << QStringList{"--list"};
+    QTest::newRow("a picture beside the paper list's switch")
+        << QStringList{"photo.jpg", "--list"} << QStringList{"/w/pics/photo.jpg", "--list"};
     QTest::newRow("picture of /p, every /p")
         << QStringList{"/p", "a.png", "/p", "../b.png"}
         << QStringList{"/p", "/w/pics/a.png", "/p", "/w/b.png"};
