@@ -45,6 +45,7 @@ const char usage[] =
     "  --no-scripts          start without running any paper script on its own:\n"
     "                        no repeating script runs until the next start; a\n"
     "                        script button still runs its script\n"
+    "  --list                open the list of all papers, with its search\n"
     "  --version             print the version and exit\n"
     "  --help                print this help and exit\n"
     "\n"

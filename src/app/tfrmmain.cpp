@@ -14,10 +14,12 @@
 #include "numbers.h"
 #include "online_exchange.h"
 #include "paper_file.h"
+#include "paper_finder.h"
 #include "picture_entry.h"
 #include "program_folder.h"
 #include "registry_rules.h"
 #include "regular_file.h"
+#include "screen_watch.h"
 #include "settings_commands.h"
 #include "tfrmcol.h"
 #include "tfrmpaper.h"
@@ -30,6 +32,7 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -75,6 +78,8 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
                      QStringLiteral("Recovery copies of unsaved papers cannot be written: ") +
                          error);
     });
+    finder_ = new PaperFinder(*this);
+    screen_watch_ = new ScreenWatch([this] { return shown_papers(); }, desktop_screens, this);
     create_script_engine();
     online_ = std::make_unique<OnlineExchange>(*this, OnlineExchange::script_parser(*DMS1));
     hue_picker_ = new Tfrmcol(this);
@@ -119,9 +124,16 @@ void Tfrmmain::create_tray_icon() {
 void Tfrmmain::wire_tray_menu() {
     TrayMenu& menu = *tray_menu_;
     connect(&menu, &TrayMenu::about_to_open, this, [this] {
-        tray_menu_->refresh(settings_.snap, settings_.useMultiActive, paper_menu_entries());
+        const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        bool more = false;
+        const QList<PaperMenuEntry> entries = finder_->menu_entries(
+            tray_menu_->papers_that_fit(screen->availableGeometry().height()), more);
+        tray_menu_->refresh(settings_.snap, settings_.useMultiActive, entries, more);
     });
     connect(&menu, &TrayMenu::paper_chosen, this, &Tfrmmain::paperspopup);
+    connect(&menu, &TrayMenu::paper_list_asked, this, &Tfrmmain::show_paper_list);
     connect(menu.new_paper, &QAction::triggered, this, [this] { create_text_paper(); });
     connect(menu.default_font, &QAction::triggered, this,
             [this] { choose_default_font(this, settings_.default_font); });
@@ -160,20 +172,13 @@ void Tfrmmain::wire_tray_menu() {
     connect(menu.get_data, &QAction::triggered, this, [this] { online_->get_data(); });
 }
 
-QList<PaperMenuEntry> Tfrmmain::paper_menu_entries() const {
-    QList<PaperMenuEntry> entries;
-    for (qsizetype position = 0; position < paper_list.size(); ++position) {
-        const Tfrmpaper* paper = paper_list[position];
-        if (paper->isVisible())
-            entries.append(
-                {int(position), paper_menu_caption(paper->title(), paper->memo1->toPlainText())});
-    }
-    return entries;
-}
-
 void Tfrmmain::paperspopup(int position) {
     if (position >= 0 && position < paper_list.size() && paper_list[position]->isVisible())
         show_paper(paper_list[position]);
+}
+
+void Tfrmmain::show_paper_list() {
+    finder_->open_list();
 }
 
 void Tfrmmain::hotkey_pressed() {

@@ -22,7 +22,9 @@ class QSystemTrayIcon;
 class GlobalHotkey;
 class MainTimer;
 class OnlineExchange;
+class PaperFinder;
 class RegistryTimerHost;
+class ScreenWatch;
 class ScriptHost;
 class Tfrmcol;
 class Tfrmpaper;
@@ -72,6 +74,9 @@ public:
 
     void show_balloon(int kind, const QString& title, const QString& text);
 
+    // The list of all papers, with its search.
+    PaperFinder& finder() { return *finder_; }
+
     // What the paper files do not hold yet.
     UnsavedPapers& unsaved() { return *unsaved_; }
 
@@ -111,6 +116,7 @@ public:
     bool pick_custom_color(HueTarget& paper) override;
     QMenu* program_menu() const override;
     void new_paper() override { create_text_paper(); }
+    void show_paper_list() override;
     void set_default_paper_size(const QSize& size) override;
     QList<QRect> other_paper_rectangles(double created) const override;
     void set_bar_height(int height) override;
@@ -147,7 +153,6 @@ private:
     void tell_script_paper(const QString& notice);
     void write_script_log(const QString& report);
     void wire_tray_menu();
-    QList<PaperMenuEntry> paper_menu_entries() const;
     // Brings the paper at that position of the paper list into view.
     void paperspopup(int position);
     void arrange(ArrangeSide side);
@@ -184,6 +189,8 @@ private:
     // the stroke files in clip too.
     QSet<QString> taken_picture_ids(bool with_stroke_files) const;
     void restore_stacking(const QStringList& zorder2);
+    // The papers on the screen, text and picture papers.
+    QList<QWidget*> shown_papers() const;
     QStringList window_captions() const;
     QStringList picture_entries() const;
     // Saves every shown paper and writes the settings; hides what it saved
@@ -205,6 +212,8 @@ private:
     // All program windows, most recently activated first.
     ActivationOrder activation_order_;
     UnsavedPapers* unsaved_ = nullptr;
+    PaperFinder* finder_ = nullptr;
+    ScreenWatch* screen_watch_ = nullptr;
     QPointer<Tfrmpaper> script_paper_;
     std::unique_ptr<SuspendedScripts> suspended_scripts_;
 };

@@ -11,6 +11,7 @@
 #include "program_folder.h"
 #include "recovery_folder.h"
 #include "registry_rules.h"
+#include "screen_watch.h"
 #include "start_report.h"
 #include "tfrmpaper.h"
 #include "tfrmpict.h"
@@ -50,6 +51,8 @@ void Tfrmmain::load_all_papers(const QStringList& arguments) {
                 .arg(ProfileFile::max_file_bytes / (1024 * 1024)));
     load_text_papers(recovery.papers, report);
     load_picture_papers(recovery.pictures);
+    // Papers of a screen that is gone since the last run.
+    screen_watch_->keep_papers_on_screens();
     restore_stacking(read_comma_text(ini_.read_string(setting, QStringLiteral("zorder2"))));
     TrayIcon1->show();
     const bool first_run_balloon = show_first_run_notice();
@@ -103,7 +106,7 @@ void Tfrmmain::load_text_papers(const QHash<QString, QString>& copies, StartRepo
                                              : UnsavedPapers::Origin::recovered);
         if (!copy.isEmpty())
             report.recovered.append(
-                paper_menu_caption(paper->title(), paper->memo1->toPlainText()));
+                paper_menu_caption(paper->title(), paper->memo1->toPlainText(), paper->paper_id()));
     }
     report.skipped = int(files.skipped.size());
     const SkippedLog log = write_skipped_log(::program_folder(), files.skipped);
@@ -168,6 +171,19 @@ void Tfrmmain::restore_stacking(const QStringList& zorder2) {
     }
 }
 
+QList<QWidget*> Tfrmmain::shown_papers() const {
+    QList<QWidget*> papers;
+    for (Tfrmpaper* paper : paper_list) {
+        if (paper->isVisible())
+            papers.append(paper);
+    }
+    for (Tfrmpict* picture : picture_list) {
+        if (picture->isVisible())
+            papers.append(picture);
+    }
+    return papers;
+}
+
 bool Tfrmmain::load_paper_file(const QString& path, QString* why_not) {
     // A paper in the trash can is passed over on the strength of its header
     // line: its text is not read at all.
@@ -220,6 +236,8 @@ QString Tfrmmain::restore_paper_file(const QString& path) {
         return error;
     }
     enter_paper(paper);
+    // Trashed while a screen was there that is gone now.
+    keep_on_screens(paper, desktop_screens());
     return {};
 }
 

@@ -53,6 +53,8 @@ public:
     virtual QMenu* program_menu() const = 0;
     // The paper menu's "New paper".
     virtual void new_paper() = 0;
+    // The paper menu's "All papers ...": the list of every paper.
+    virtual void show_paper_list() = 0;
     // A paper sent to the trash hands its size on to the papers made next.
     virtual void set_default_paper_size(const QSize& size) = 0;
     // The rectangles of the visible text papers other than the one created at

@@ -22,6 +22,7 @@ public:
     QStringList activated;
     QStringList errors;
     int new_paper_requests = 0;
+    int paper_list_requests = 0;
     int closed_by_system = 0;
 
     FakePaperHost() { settings_.default_font = {"DejaVu Sans", 10, 0}; }
@@ -53,6 +54,7 @@ public:
     void text_paper_activated(const QString& id) override { activated.append(id); }
     void paper_closed_by_system() override { ++closed_by_system; }
     void new_paper() override { ++new_paper_requests; }
+    void show_paper_list() override { ++paper_list_requests; }
     QMenu* program_menu() const override { return nullptr; }
     // Stands in for the user moving the hue picker's slider, then ending it.
     std::function<bool(HueTarget&)> hue_picker = [](HueTarget&) { return false; };
