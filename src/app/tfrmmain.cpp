@@ -99,6 +99,15 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
 
 Tfrmmain::~Tfrmmain() {
     qApp->removeEventFilter(this);
+    // Papers activated on their own have no parent that takes them along.
+    const QList<Tfrmpaper*> papers = paper_list;
+    const QList<Tfrmpict*> pictures = picture_list;
+    for (QWidget* paper : papers)
+        if (!paper->parentWidget())
+            delete paper;
+    for (QWidget* picture : pictures)
+        if (!picture->parentWidget())
+            delete picture;
 }
 
 void Tfrmmain::create_tray_icon() {

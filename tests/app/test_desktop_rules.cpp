@@ -12,8 +12,6 @@ private Q_SLOTS:
     void papers_menu_rows_data();
     void papers_menu_rows();
     void shake();
-    void visible_position_data();
-    void visible_position();
     void plain_start_data();
     void plain_start();
     void first_run_notice_data();
