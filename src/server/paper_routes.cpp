@@ -117,6 +117,38 @@ std::string paper_location(const ServerState& state, const std::string& id) {
     return state.options.prefix + "/papers/" + path_segment(id);
 }
 
+// Runs the page on the paper the path names, unless the request is stopped
+// or the paper cannot be read.
+Outcome on_paper(ServerState& state, const Request& req,
+                 const std::function<Outcome(const Paper&)>& page) {
+    if (auto refused = stopped(state, req))
+        return std::move(*refused);
+    Reply reply;
+    const auto paper = read_paper(state, req, reply);
+    if (!paper)
+        return answer(std::move(reply));
+    return page(*paper);
+}
+
+// Stores the paper as the form changed it, in place of its stored post.
+Outcome save_paper(ServerState& state, const Request& req, const Paper& stored) {
+    std::string problem;
+    const Paper paper = posted_paper(req, stored.id, stored.color, problem);
+    if (!problem.empty())
+        return form_again(state, req, 400, paper, problem);
+    const std::string post = post_of_paper(paper);
+    const std::vector<PostText> posts = {{paper.id, post}};
+    switch (
+        state.store.submit(*req.account, posts, std::int64_t(state.options.max_body), now_ms())) {
+    case Store::SubmitResult::stored:
+        return answer(see_other(paper_location(state, paper.id)));
+    case Store::SubmitResult::too_large:
+        return form_again(state, req, 413, paper, too_large_problem(state));
+    default:
+        return form_again(state, req, 503, paper, "The paper could not be stored; try again.");
+    }
+}
+
 } // namespace
 
 Outcome papers_route(ServerState& state, Request& req) {
@@ -133,49 +165,20 @@ Outcome papers_route(ServerState& state, Request& req) {
 }
 
 Outcome paper_route(ServerState& state, Request& req) {
-    if (auto refused = stopped(state, req))
-        return std::move(*refused);
-    Reply reply;
-    const auto paper = read_paper(state, req, reply);
-    if (!paper)
-        return answer(std::move(reply));
-    return answer(session_reply(200, paper_page(state.options.prefix, token_of(req), *paper)));
+    return on_paper(state, req, [&](const Paper& paper) {
+        return answer(session_reply(200, paper_page(state.options.prefix, token_of(req), paper)));
+    });
 }
 
 Outcome edit_paper_route(ServerState& state, Request& req) {
-    if (auto refused = stopped(state, req))
-        return std::move(*refused);
-    Reply reply;
-    const auto paper = read_paper(state, req, reply);
-    if (!paper)
-        return answer(std::move(reply));
-    return form_again(state, req, 200, *paper, "");
+    return on_paper(state, req,
+                    [&](const Paper& paper) { return form_again(state, req, 200, paper, ""); });
 }
 
 Outcome save_paper_route(ServerState& state, Request& req) {
-    if (auto refused = stopped(state, req))
-        return std::move(*refused);
-    Reply reply;
-    const auto stored = read_paper(state, req, reply);
-    if (!stored)
-        return answer(std::move(reply));
-    std::string problem;
-    const Paper paper = posted_paper(req, stored->id, stored->color, problem);
-    if (!problem.empty())
-        return form_again(state, req, 400, paper, problem);
-    const std::string post = post_of_paper(paper);
-    const std::vector<PostText> posts = {{paper.id, post}};
-    switch (
-        state.store.submit(*req.account, posts, std::int64_t(state.options.max_body), now_ms())) {
-    case Store::SubmitResult::stored:
-        return answer(see_other(paper_location(state, paper.id)));
-    case Store::SubmitResult::too_large:
-        return form_again(state, req, 413, paper, too_large_problem(state));
-    default:
-        return form_again(state, req, 503, paper, "The paper could not be stored; try again.");
-    }
+    return on_paper(state, req,
+                    [&](const Paper& stored) { return save_paper(state, req, stored); });
 }
-
 Outcome delete_paper_route(ServerState& state, Request& req) {
     if (auto refused = stopped(state, req))
         return std::move(*refused);
