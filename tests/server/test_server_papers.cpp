@@ -55,7 +55,8 @@ void TestServerPapers::post_round_trip() {
     QVERIFY(post.starts_with("<post><title>%54%6F%6D%20%26%20%3C"));
     QVERIFY(post.find("<body>%61%62%0D%0A%E3%83%A1") != std::string::npos);
     QVERIFY(post.ends_with("<color>16711378</color><paperid>20240501120000000</paperid></post>"));
-    const SplitDocument split = split_document("<xml>" + post + "</xml>");
+    const std::string document = "<xml>" + post + "</xml>";
+    const SplitDocument split = split_document(document);
     QVERIFY(split.problem.empty());
     QCOMPARE(split.posts.size(), size_t(1));
     QCOMPARE(split.posts[0].paper_id, std::string_view(paper.id));
