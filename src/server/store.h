@@ -35,7 +35,7 @@ struct StoredPost {
 // changed some posts, whose earlier states it keeps.
 struct Change {
     std::int64_t at_ms = 0;
-    std::string kind; // "submit", "delete" or "restore"
+    std::string kind; // "submit", "create", "delete" or "restore"
     std::int64_t posts = 0;
 };
 

@@ -4,9 +4,12 @@
 
 #include "server_probe.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <set>
 
 namespace {
 
@@ -69,6 +72,8 @@ private Q_SLOTS:
     void security_headers();
     void login_form_from_the_server_only();
     void papers_made_changed_and_deleted();
+    void new_paper_takes_a_free_id();
+    void browser_logins_are_limited();
 
 private:
     QTemporaryDir dir_;
@@ -188,6 +193,10 @@ void TestServerPages::papers_made_changed_and_deleted() {
              "</body><color>15065599</color><paperid>" +
                  id + "</paperid></post></xml>");
 
+    // Another site's form has no token: the paper stays.
+    QCOMPARE(browser.post(location + "/delete", "").status, 403);
+    QCOMPARE(browser.post(location + "/delete", "token=" + std::string(64, '0')).status, 403);
+    QCOMPARE(browser.get(location).status, 200);
     QCOMPARE(browser.post(location + "/delete", "token=" + token).status, 303);
     QCOMPARE(browser.get("/quillomatic2/posts/getquillomatic").body, std::string("<xml></xml>"));
     QCOMPARE(browser.get(location).status, 404);
@@ -197,6 +206,72 @@ void TestServerPages::papers_made_changed_and_deleted() {
                  .contains(QRegularExpression("delete, 1 post changed\n.*submit, 1 post "
                                               "changed\n.*create, 1 post changed\n")),
              history.output.c_str());
+}
+
+// Papers made within the same milliseconds as others of the account get the
+// next free moment's id; no post of the account is replaced.
+void TestServerPages::new_paper_takes_a_free_id() {
+    HttpConnection desktop;
+    QVERIFY(desktop.connect(server_.port()));
+    const std::string session =
+        session_cookie_of(desktop.exchange(login_request("hana", "hana's password")).value());
+    // The ids of the next 900 milliseconds, each already a paper.
+    const QDateTime start = QDateTime::currentDateTime();
+    constexpr int taken_ms = 900;
+    std::set<std::string> taken;
+    std::string document = "<xml>";
+    for (int ms = 0; ms < taken_ms; ++ms) {
+        const std::string id = start.addMSecs(ms).toString("yyyyMMddhhmmsszzz").toStdString();
+        taken.insert(id);
+        document += post_xml(id, "kept " + id);
+    }
+    document += "</xml>";
+    QCOMPARE(desktop.exchange(submit_request(document, session))->status, 200);
+
+    Browser browser(server_.port());
+    browser.get("/quillomatic2/");
+    browser.post("/quillomatic2/users/login", "token=" + browser.token() + "&" + login_fields);
+    browser.get("/quillomatic2/new");
+    const qint64 asked_after_ms = start.msecsTo(QDateTime::currentDateTime());
+    const HttpReply made = browser.post(
+        "/quillomatic2/new", "token=" + browser.token() + "&title=N&text=new&color=11270143");
+    QCOMPARE(made.status, 303);
+    const std::string id = made.header("location").substr(made.header("location").size() - 17);
+    QVERIFY2(!taken.contains(id), id.c_str());
+    if (asked_after_ms < taken_ms)
+        QCOMPARE(id, start.addMSecs(taken_ms).toString("yyyyMMddhhmmsszzz").toStdString());
+    const std::string fetched = browser.get("/quillomatic2/posts/getquillomatic").body;
+    for (const std::string& old_id : taken)
+        QVERIFY(fetched.find(post_xml(old_id, "kept " + old_id)) != std::string::npos);
+    QVERIFY(fetched.find("<paperid>" + id + "</paperid>") != std::string::npos);
+}
+
+// The server's login forms are held to the same limit of failed attempts
+// as the notes program's login, the right password included once refused.
+void TestServerPages::browser_logins_are_limited() {
+    QTemporaryDir dir;
+    const std::string data = dir.path().toStdString();
+    QCOMPARE(run_server_command(binary, {"--data", data, "--add-user", "hana"}, "hana's password\n")
+                 .status,
+             0);
+    ServerRun server;
+    QVERIFY(server.start(binary, data, {"--login-attempts", "2"}));
+    Browser browser(server.port());
+    const std::string wrong =
+        "data%5BUser%5D%5Busername%5D=hana&data%5BUser%5D%5Bpassword%5D=guess";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        browser.get("/quillomatic2/");
+        const HttpReply refused =
+            browser.post("/quillomatic2/users/login", "token=" + browser.token() + "&" + wrong);
+        QCOMPARE(refused.status, 200);
+        QVERIFY(refused.body.find("Wrong user name or password.") != std::string::npos);
+    }
+    browser.get("/quillomatic2/");
+    const HttpReply limited =
+        browser.post("/quillomatic2/users/login", "token=" + browser.token() + "&" + login_fields);
+    QCOMPARE(limited.status, 429);
+    QVERIFY(!limited.header("retry-after").empty());
+    QVERIFY(limited.header("set-cookie").find("quillomatic_session=") == std::string::npos);
 }
 
 QTEST_GUILESS_MAIN(TestServerPages)
