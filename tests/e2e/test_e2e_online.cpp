@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 // Program folders exchanging their papers through the sync server, on the
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void two_folders_both_get_the_union();
     void submit_from_an_empty_folder_loses_nothing();
     void restored_history_reaches_the_desktop();
+    void browser_changes_reach_the_desktop();
 
 private:
     std::unique_ptr<Tfrmmain> program(QTemporaryDir& home, const QByteArray& password,
@@ -87,7 +89,7 @@ QStringList TestE2eOnline::texts(const Tfrmmain& main_controller) {
 }
 
 void TestE2eOnline::initTestCase() {
-    for (const char* user : {"alice", "bob", "carol", "dave"})
+    for (const char* user : {"alice", "bob", "carol", "dave", "erin"})
         QCOMPARE(server_command({"--add-user", user}, "s3cr&t+pw\n"), 0);
 
     server.start(QUILLOMATIC_SERVER_BINARY,
@@ -218,6 +220,62 @@ void TestE2eOnline::restored_history_reaches_the_desktop() {
     QCOMPARE(server_command({"--restore", "dave", moment}), 0);
     QCOMPARE(get_data(*desktop), QStringList{"Syncronize"});
     QCOMPARE(paper->memo1->toPlainText(), QString("the good text"));
+}
+
+// The papers changed in a browser on the server's pages (tests/e2e/
+// browser_pages.py drives Chromium through them): the desktop's next "get
+// data" offers exactly those changes, and a new program folder gets the
+// account as the browser left it.
+void TestE2eOnline::browser_changes_reach_the_desktop() {
+    QTemporaryDir home;
+    auto desktop = program(home, "s3cr&t+pw", "erin");
+    auto make = [&desktop](const QString& title, const QString& text, int color_set) {
+        Tfrmpaper* paper = desktop->create_text_paper();
+        paper->memo1->setPlainText(text);
+        paper->set_title(title);
+        paper->apply_color_set(color_set);
+        QTest::qWait(5); // each paper its own moment, and so its own id
+        return paper;
+    };
+    make("Shopping", "Buy milk", 3);
+    Tfrmpaper* work = make("Work", "call Bob", 1);
+    make("Old", "throw away", 4);
+    const QString hostile = "<img src=x onerror=\"document.title='owned'\">";
+    make("<script>document.title='owned'</script>", hostile, 0);
+    submit(*desktop);
+
+    QProcess browser;
+    QStringList args = {
+        QUILLOMATIC_BROWSER_SCRIPT, "--url", url, "--user", "erin", "--password", "s3cr&t+pw"};
+    if (qEnvironmentVariableIsSet("QUILLOMATIC_SCREENSHOTS"))
+        args << "--screenshots" << qEnvironmentVariable("QUILLOMATIC_SCREENSHOTS");
+    browser.start(QUILLOMATIC_PYTHON, args);
+    QVERIFY2(browser.waitForFinished(300000), "the browser test did not end");
+    const QString said = QString::fromUtf8(browser.readAllStandardError()).trimmed();
+    if (browser.exitCode() == 77)
+        QSKIP(qPrintable(said));
+    QVERIFY2(browser.exitStatus() == QProcess::NormalExit && browser.exitCode() == 0,
+             qPrintable(said));
+
+    QCOMPARE(get_data(*desktop), QStringList({"Syncronize", "Create"}));
+    QCOMPARE(work->title(), QString("Work!"));
+    // Sorted: "<" before letters.
+    QCOMPARE(texts(*desktop), QStringList({hostile, "Buy milk", "call Bob\nand Alice", "throw away",
+                                           "written in Chromium\nsecond line"}));
+    const Tfrmpaper* made = desktop->paper_list.last();
+    QCOMPARE(made->title(), QString("From the browser"));
+    QCOMPARE(made->colors(), *paper_color_set(2));
+
+    QTemporaryDir new_home;
+    auto fresh = program(new_home, "s3cr&t+pw", "erin");
+    QCOMPARE(get_data(*fresh), QStringList{"Create"});
+    QCOMPARE(texts(*fresh), QStringList({hostile, "Buy milk", "call Bob\nand Alice",
+                                         "written in Chromium\nsecond line"}));
+    const auto fresh_work =
+        std::find_if(fresh->paper_list.begin(), fresh->paper_list.end(),
+                     [](const Tfrmpaper* paper) { return paper->title() == "Work!"; });
+    QVERIFY(fresh_work != fresh->paper_list.end());
+    QCOMPARE((*fresh_work)->colors(), *paper_color_set(4));
 }
 
 QTEST_MAIN(TestE2eOnline)
