@@ -217,7 +217,7 @@ int HttpServer::begin(MHD_Connection* connection, const char* url, const char* m
     request.session_token =
         cookie_value(header(connection, "Cookie"), session_cookie_name).substr(0, 128);
     if (call.route->session != Route::Session::unused && !request.session_token.empty())
-        request.account = state_.store.session_account(request.session_token, now_seconds());
+        request.account = state_.sessions.account(request.session_token, now_seconds());
     if (call.route->session == Route::Session::required && !request.account)
         return send(connection, call, text_reply(401, "not logged in"));
     if (request.method != "POST")
