@@ -126,10 +126,9 @@ bool PgConnection::each_row(const char* sql, const std::vector<PgParam>& params,
                             const std::function<bool(const PgResult&)>& row) {
     const Arrays arrays(params);
     if (!PQsendQueryParams(connection_, sql, int(params.size()), nullptr, arrays.values.data(),
-                           arrays.lengths.data(), arrays.formats.data(), binary ? 1 : 0) ||
-        !PQsetSingleRowMode(connection_))
+                           arrays.lengths.data(), arrays.formats.data(), binary ? 1 : 0))
         return false;
-    bool ok = true;
+    bool ok = PQsetSingleRowMode(connection_) == 1;
     // Every result is read, also after a failure, so the connection is ready
     // for the next statement.
     while (PGresult* next = PQgetResult(connection_)) {
