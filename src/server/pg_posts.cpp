@@ -8,6 +8,8 @@
 #include "passwords.h"
 #include "posts.h"
 
+#include <utility>
+
 bool PgStore::lock_account(PgConnection& connection, std::int64_t account_id,
                            std::int64_t* history_from) {
     const PgResult locked =
@@ -129,21 +131,21 @@ Store::SubmitResult PgStore::submit(std::int64_t account_id, const std::vector<P
     return SubmitResult::stored;
 }
 
-// The posts come one by one straight into the document, so no post is held
-// twice.
+// The posts come one by one straight into the document, which takes its
+// whole room at the first, so no post is held twice.
 std::optional<std::string> PgStore::document(std::int64_t account_id) {
-    const std::optional<std::int64_t> bytes = account_bytes(account_id);
-    if (!bytes)
-        return std::nullopt;
-    std::string out;
-    out.reserve(size_t(*bytes) + 11);
-    out = "<xml>";
+    std::string out = "<xml>";
+    bool first = true;
     auto connection = pool_.take();
-    if (!connection->each_row("SELECT xml FROM posts WHERE account_id = $1 ORDER BY position",
-                              {account_id}, true, [&](const PgResult& row) {
-                                  out += row.view(0, 0);
-                                  return true;
-                              })) {
+    if (!connection->each_row(
+            "SELECT xml, (SELECT SUM(octet_length(xml))::bigint FROM posts WHERE account_id = $1) "
+            "FROM posts WHERE account_id = $1 ORDER BY position",
+            {account_id}, true, [&](const PgResult& row) {
+                if (std::exchange(first, false))
+                    out.reserve(size_t(row.integer(0, 1)) + 11);
+                out += row.view(0, 0);
+                return true;
+            })) {
         failed(*connection, "reading the posts");
         return std::nullopt;
     }
