@@ -41,7 +41,7 @@ void CommandTarget::create_text_paper() {
 }
 
 void CommandTarget::set_text(const QString& text) {
-    paper_->memo1->setPlainText(text);
+    paper_->set_plain_text(text);
 }
 
 void CommandTarget::toggle_stay_on_top() {

@@ -8,7 +8,10 @@
 #include <QCoreApplication>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
+
 #include <QWindow>
+#include <memory>
 
 #include <algorithm>
 
@@ -68,13 +71,10 @@ void arrange_papers(QList<Tfrmpaper*>& papers, QList<Tfrmpict*>& pictures, Arran
         }
     }
     const QList<QPoint> places = arrange_columns(sizes, work_area, side);
-    for (qsizetype i = 0; i < placed.size(); ++i) {
-        // Text papers move through their own placing, which snaps.
-        if (auto* paper = qobject_cast<Tfrmpaper*>(placed[i]))
-            paper->place(QRect(places[i], sizes[i]));
-        else
-            placed[i]->move(places[i]);
-    }
+    // Papers go exactly where the columns say: snapping, which would match
+    // their widths and edges to the papers beside them, is for the mouse.
+    for (qsizetype i = 0; i < placed.size(); ++i)
+        placed[i]->move(places[i]);
 }
 
 void show_paper(Tfrmpaper* paper) {
@@ -97,4 +97,17 @@ void bring_all_to_front(const QList<QPointer<QWidget>>& windows_most_recent_firs
         if (*window && (*window)->isVisible())
             force_foreground((*window)->windowHandle());
     }
+}
+
+void when_tray_icon_placed(QObject* context, const std::function<QRect()>& icon_geometry,
+                           const std::function<void()>& then) {
+    auto* poll = new QTimer(context);
+    auto polls_left = std::make_shared<int>(50);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, polls_left, icon_geometry, then] {
+        if (!tray_icon_placed(icon_geometry()) && --*polls_left > 0)
+            return;
+        poll->deleteLater();
+        then();
+    });
+    poll->start(100);
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
+
 class QWidget;
 class Tfrmpaper;
 class Tfrmpict;
@@ -33,3 +35,9 @@ void show_paper(Tfrmpaper* paper);
 // Brings every program window to the front, keeping their order: the most
 // recently activated (first in the list) ends on top.
 void bring_all_to_front(const QList<QPointer<QWidget>>& windows_most_recent_first);
+
+// Runs `then` once the tray has put its icon in place, asking for the icon's
+// geometry every 100 ms, for 5 s at most: a tray that never says where the
+// icon is gets the balloon all the same.
+void when_tray_icon_placed(QObject* context, const std::function<QRect()>& icon_geometry,
+                           const std::function<void()>& then);

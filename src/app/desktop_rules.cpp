@@ -11,7 +11,8 @@ QString paper_menu_caption(const QString& title, const QString& text) {
         return c == u'\r' || c == u'\n' || c == QChar::LineSeparator ||
                c == QChar::ParagraphSeparator;
     });
-    return text.first(line_end - text.begin());
+    // Pictures in the line have no letters to show.
+    return text.first(line_end - text.begin()).remove(QChar::ObjectReplacementCharacter);
 }
 
 int shake_top(int top, int step) {
@@ -32,4 +33,8 @@ QPoint visible_position(const QRect& rect, const QList<QRect>& screens) {
     const QRect& first = screens.first();
     return {qMax(first.left(), qMin(rect.left(), first.right() + 1 - rect.width())),
             qMax(first.top(), qMin(rect.top(), first.bottom() + 1 - rect.height()))};
+}
+
+bool tray_icon_placed(const QRect& icon_geometry) {
+    return icon_geometry.isValid() && icon_geometry.topLeft() != QPoint(0, 0);
 }

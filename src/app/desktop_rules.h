@@ -20,3 +20,8 @@ int shake_top(int top, int step);
 // is when some screen shows at least a grip of it (40 x 15 pixels, or all of
 // a smaller paper), else moved into the first screen as far as it fits.
 QPoint visible_position(const QRect& rect, const QList<QRect>& screens);
+
+// Whether the tray has put its icon in place, by the icon's geometry: a
+// shown icon sits at the screen's top left corner until the tray takes it,
+// and a balloon shown then points at that corner.
+bool tray_icon_placed(const QRect& icon_geometry);

@@ -56,8 +56,14 @@ void MainTimer::check_papers() {
 void MainTimer::back_up(double now) {
     settings_.last_backup = now;
     // Whatever the copy managed, the next try is a day away.
-    if (const QString error = back_up_data(program_folder_, now); !error.isEmpty())
-        host_.show_balloon(3, QStringLiteral("Backup failed"), error);
+    const BackupResult backup = back_up_data(program_folder_, now);
+    if (!backup.error.isEmpty())
+        host_.show_balloon(3, QStringLiteral("Backup failed"), backup.error);
+    else if (!backup.left_out.isEmpty())
+        host_.show_balloon(1, QStringLiteral("Information"),
+                           QStringLiteral("Backup has been created, without %1 (no regular "
+                                          "files)")
+                               .arg(backup.left_out.join(QStringLiteral(", "))));
     else
         host_.show_balloon(1, QStringLiteral("Information"),
                            QStringLiteral("Backup has been created"));

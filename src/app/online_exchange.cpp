@@ -176,7 +176,7 @@ void OnlineExchange::offer_changed_papers(const QList<FetchedPost>& posts) {
         if (!checked[i] || !changes.contains(paper))
             continue;
         paper->set_title(changes[paper].title);
-        paper->memo1->setPlainText(as_plain_text(changes[paper].body));
+        paper->set_plain_text(as_plain_text(changes[paper].body));
     }
 }
 
@@ -212,7 +212,7 @@ void OnlineExchange::offer_new_posts(const QList<FetchedPost>& posts) {
         Tfrmpaper* paper = main_.create_text_paper();
         paper->set_created(*moments[i]);
         paper->set_title(decode_post_text(posts[i].title));
-        paper->memo1->setPlainText(as_plain_text(decode_post_text(posts[i].body)));
+        paper->set_plain_text(as_plain_text(decode_post_text(posts[i].body)));
         if (const std::optional<int> set = color_set_of_post(posts[i].color))
             paper->apply_color_set(*set);
     }

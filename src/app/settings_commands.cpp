@@ -2,22 +2,20 @@
 
 #include "autostart.h"
 #include "exp_pages.h"
+#include "font_choice.h"
 #include "global_hotkey.h"
 #include "message_box.h"
 #include "settings.h"
 #include "tfrmexp.h"
 
-#include <QFontDialog>
-
 bool choose_default_font(QWidget* owner, DefaultFont& font) {
     QFont current(font.face);
     current.setPointSize(qMax(1, font.size));
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, current, owner);
-    if (!ok)
+    const auto chosen = ask_for_font(current, owner);
+    if (!chosen)
         return false;
-    font.face = chosen.family();
-    font.size = qMax(1, chosen.pointSize());
+    font.face = chosen->family();
+    font.size = qMax(1, chosen->pointSize());
     return true;
 }
 

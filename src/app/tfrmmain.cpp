@@ -5,6 +5,7 @@
 #include "command_target.h"
 #include "desktop_commands.h"
 #include "desktop_rules.h"
+#include "dialog_frame.h"
 #include "foreground.h"
 #include "global_hotkey.h"
 #include "locale_code.h"
@@ -16,6 +17,7 @@
 #include "picture_entry.h"
 #include "program_folder.h"
 #include "registry_rules.h"
+#include "regular_file.h"
 #include "settings_commands.h"
 #include "tfrmcol.h"
 #include "tfrmpaper.h"
@@ -96,7 +98,9 @@ Tfrmmain::~Tfrmmain() {
 
 void Tfrmmain::create_tray_icon() {
     TrayIcon1 = new QSystemTrayIcon(this);
-    const QIcon custom(program_path(QStringLiteral("myicon.ico")));
+    const QString icon_file = program_path(QStringLiteral("myicon.ico"));
+    // Only a regular file: reading a FIFO of that name would never end.
+    const QIcon custom = is_regular_file(icon_file) ? QIcon(icon_file) : QIcon();
     const bool custom_readable = !custom.isNull() && !custom.pixmap(16, 16).isNull();
     TrayIcon1->setIcon(custom_readable ? custom : program_icon());
     TrayIcon1->setToolTip(version_caption());
@@ -245,7 +249,9 @@ void Tfrmmain::show_first_run_notice() {
                              "カスタマイズしてください。")
             : QStringLiteral("Please customize the Notification Area to Display Quillomatic Icon");
     if (QSystemTrayIcon::isSystemTrayAvailable())
-        show_balloon(1, QStringLiteral("Quillomatic"), text);
+        when_tray_icon_placed(
+            this, [this] { return TrayIcon1->geometry(); },
+            [this, text] { show_balloon(1, QStringLiteral("Quillomatic"), text); });
     else
         show_no_tray_notice();
     ini_.write_string(setting, QStringLiteral("isFirstrun"), QStringLiteral("1"));
@@ -263,6 +269,7 @@ void Tfrmmain::show_notice(const QString& text) {
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Quillomatic"), text,
                                 QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    keep_above_papers(box);
     box->show();
 }
 
@@ -298,8 +305,10 @@ Tfrmpaper* Tfrmmain::create_text_paper() {
     paper->show();
     paper_list.append(paper);
     unsaved_->add(*paper, UnsavedPapers::Origin::fresh);
-    paper->memo1->clear();
     paper->apply_edit_settings();
+    // What the user types takes the paper's font now, not whatever default
+    // font the paper gets later.
+    paper->set_plain_text(QString());
     force_foreground(paper->windowHandle());
     paper->memo1->setFocus();
     paper->apply_color_set(settings_.ini_defaultpapercolor);
@@ -431,9 +440,13 @@ QStringList Tfrmmain::save_everything(bool hide_saved) {
     }
     qCInfo(lcRegistry, "saved all papers, %lld failed", qlonglong(errors.size()));
     settings_.zorder = prune_zorder(settings_.zorder, ids);
-    if (const QString error =
-            ini_.write(settings_entries(settings_, window_captions(), picture_entries()));
-        !error.isEmpty())
+    // An oversized settings file is left as it is, as the start said; the
+    // picture papers stay in their recovery copy.
+    if (ini_.oversized())
+        qCWarning(lcRegistry, "%s is too large to be written", qPrintable(ini_.path()));
+    else if (const QString error =
+                 ini_.write(settings_entries(settings_, window_captions(), picture_entries()));
+             !error.isEmpty())
         errors.append(error);
     else
         unsaved_->pictures_saved();

@@ -37,6 +37,13 @@ void Tfrmmain::load_all_papers(const QStringList& arguments) {
     StartReport report;
     report.leftovers = recovery.leftovers;
     report.pictures = !recovery.pictures.isEmpty();
+    if (ini_.oversized())
+        report.problems.append(
+            QStringLiteral("The settings file %1 is larger than %2 MiB: only its first part was "
+                           "read, and it will not be written (settings changed now are not "
+                           "kept).")
+                .arg(QDir::toNativeSeparators(ini_.path()))
+                .arg(ProfileFile::max_file_bytes / (1024 * 1024)));
     load_text_papers(recovery.papers, report);
     load_picture_papers(recovery.pictures);
     restore_stacking(read_comma_text(ini_.read_string(setting, QStringLiteral("zorder2"))));

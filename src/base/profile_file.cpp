@@ -75,6 +75,53 @@ QString cut_value(const QString& value) {
 
 } // namespace
 
+ProfileIndex::ProfileIndex(const ProfileLines& lines) {
+    std::optional<QString> current; // the section being read, once; none before the first
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (const auto name = section_name(lines[i])) {
+            const QString folded = QString::fromUtf8(*name).toCaseFolded();
+            // Only a section's first occurrence counts.
+            current = sections_.contains(folded) ? std::nullopt : std::optional(folded);
+            if (current)
+                sections_.insert(*current, {i, i});
+            continue;
+        }
+        if (!current)
+            continue;
+        if (const auto entry = key_line(lines[i])) {
+            Section& section = sections_[*current];
+            section.last_key = i;
+            keys_.insert(key_of(*current, QString::fromUtf8(entry->key)), i);
+        }
+    }
+}
+
+QString ProfileIndex::key_of(const QString& folded_section, const QString& key) {
+    return folded_section + u'\n' + key.toCaseFolded();
+}
+
+std::optional<qsizetype> ProfileIndex::line_of_key(const QString& section,
+                                                   const QString& key) const {
+    const auto found = keys_.constFind(key_of(section.toCaseFolded(), key));
+    return found == keys_.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+std::optional<std::pair<qsizetype, qsizetype>>
+ProfileIndex::section_lines(const QString& section, const ProfileLines& lines) const {
+    const auto found = sections_.constFind(section.toCaseFolded());
+    if (found == sections_.constEnd())
+        return std::nullopt;
+    qsizetype end = found->header + 1;
+    while (end < lines.size() && !section_name(lines[end]))
+        ++end;
+    return std::pair(found->header + 1, end);
+}
+
+std::optional<qsizetype> ProfileIndex::last_key_line(const QString& section) const {
+    const auto found = sections_.constFind(section.toCaseFolded());
+    return found == sections_.constEnd() ? std::nullopt : std::optional(found->last_key);
+}
+
 ProfileLines profile_lines(const QByteArray& content) {
     ProfileLines lines = content.split('\n');
     if (lines.back().isEmpty())
@@ -86,15 +133,17 @@ QByteArray profile_content(const ProfileLines& lines) {
     return lines.isEmpty() ? QByteArray() : lines.join('\n') + '\n';
 }
 
+std::optional<QByteArray> profile_lookup(const ProfileLines& lines, const ProfileIndex& index,
+                                         const QString& section, const QString& key) {
+    const auto line = index.line_of_key(section, key);
+    if (!line)
+        return std::nullopt;
+    return key_line(lines[*line])->value.toByteArray();
+}
+
 std::optional<QByteArray> profile_lookup(const ProfileLines& lines, const QString& section,
                                          const QString& key) {
-    const auto [first, end] = section_range(lines, section);
-    for (qsizetype i = first; first >= 0 && i < end; ++i) {
-        const auto entry = key_line(lines[i]);
-        if (entry && same_name(entry->key, key))
-            return entry->value.toByteArray();
-    }
-    return std::nullopt;
+    return profile_lookup(lines, ProfileIndex(lines), section, key);
 }
 
 void profile_assign(ProfileLines& lines, const QString& section, const QString& key,
@@ -127,28 +176,102 @@ void profile_assign(ProfileLines& lines, const QString& section, const QString& 
     lines.insert(last_key + 1, line);
 }
 
+namespace {
+
+// Keys the file lacks, gathered per section in the order they come.
+struct AddedKeys {
+    QString section;
+    QList<QByteArray> lines;
+    QHash<QString, qsizetype> places; // folded key to its place in lines
+
+    void add(const QString& key, const QByteArray& line) {
+        const QString folded = key.toCaseFolded();
+        // A key given again keeps the spelling it was added with.
+        if (const auto same = places.constFind(folded); same != places.constEnd()) {
+            QByteArray& added = lines[*same];
+            added = added.left(added.indexOf('=')) + line.mid(line.indexOf('='));
+            return;
+        }
+        places.insert(folded, lines.size());
+        lines.append(line);
+    }
+};
+
+AddedKeys& group_of(QList<AddedKeys>& groups, const QString& section) {
+    const QString folded = section.toCaseFolded();
+    for (AddedKeys& group : groups) {
+        if (group.section.toCaseFolded() == folded)
+            return group;
+    }
+    groups.append({section, {}, {}});
+    return groups.last();
+}
+
+} // namespace
+
+void profile_assign_all(ProfileLines& lines, const QList<ProfileFile::Entry>& entries) {
+    const ProfileIndex index(lines);
+    const QByteArray line_end = carriage_return_of(lines.value(0));
+    QList<AddedKeys> to_sections;  // keys of sections the file has
+    QList<AddedKeys> new_sections; // sections the file lacks
+    for (const ProfileFile::Entry& entry : entries) {
+        const QString text = single_line(entry.value);
+        if (const auto at = index.line_of_key(entry.section, entry.key)) {
+            const auto old = key_line(lines[*at]);
+            // An unchanged value keeps the bytes it is stored as, even when
+            // they are not UTF-8 and read as replacement characters.
+            if (QString::fromUtf8(old->value) != text)
+                lines[*at] =
+                    old->key.toByteArray() + '=' + text.toUtf8() + carriage_return_of(lines[*at]);
+            continue;
+        }
+        const QByteArray line = entry.key.toUtf8() + '=' + text.toUtf8() + line_end;
+        group_of(index.last_key_line(entry.section) ? to_sections : new_sections, entry.section)
+            .add(entry.key, line);
+    }
+    // After each section's last key, from the bottom of the file up, so the
+    // places found before any insertion stay right.
+    std::sort(to_sections.begin(), to_sections.end(), [&](const AddedKeys& a, const AddedKeys& b) {
+        return *index.last_key_line(a.section) > *index.last_key_line(b.section);
+    });
+    for (const AddedKeys& group : to_sections) {
+        const qsizetype after = *index.last_key_line(group.section) + 1;
+        for (auto line = group.lines.crbegin(); line != group.lines.crend(); ++line)
+            lines.insert(after, *line);
+    }
+    for (const AddedKeys& group : new_sections) {
+        lines.append('[' + group.section.toUtf8() + ']' + line_end);
+        lines += group.lines;
+    }
+}
+
 ProfileFile::ProfileFile(QString path) : path_(std::move(path)) {}
 
 namespace {
 
 // The lines of the file; none for a missing file, nothing for a file that
-// exists but cannot be read.
+// exists but cannot be read, or is no regular file (reading a FIFO would
+// wait for ever). Of an oversized file, the lines of its first
+// max_file_bytes.
 std::optional<ProfileLines> read_lines(const QString& path) {
-    if (!QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (!info.exists())
         return ProfileLines();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray content = file.readAll();
+    QByteArray content = file.read(ProfileFile::max_file_bytes);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
+    if (info.size() > ProfileFile::max_file_bytes)
+        content.truncate(content.lastIndexOf('\n') + 1);
     return profile_lines(content);
 }
 
 } // namespace
 
 std::optional<QString> ProfileSnapshot::text(const QString& section, const QString& key) const {
-    const auto value = profile_lookup(lines_, section, key);
+    const auto value = profile_lookup(lines_, index_, section, key);
     if (!value)
         return std::nullopt;
     return cut_value(QString::fromUtf8(*value));
@@ -160,7 +283,7 @@ QString ProfileSnapshot::read_string(const QString& section, const QString& key,
 }
 
 QByteArray ProfileSnapshot::read_bytes(const QString& section, const QString& key) const {
-    const QByteArray value = profile_lookup(lines_, section, key).value_or(QByteArray());
+    const QByteArray value = profile_lookup(lines_, index_, section, key).value_or(QByteArray());
     return value.first(qMin(value.size(), ProfileFile::max_value_length));
 }
 
@@ -175,8 +298,8 @@ bool ProfileSnapshot::read_bool(const QString& section, const QString& key, bool
 
 QList<std::pair<QString, QString>> ProfileSnapshot::read_section(const QString& section) const {
     QList<std::pair<QString, QString>> entries;
-    const auto [first, end] = section_range(lines_, section);
-    for (qsizetype i = first; first >= 0 && i < end; ++i) {
+    const auto [first, end] = index_.section_lines(section, lines_).value_or(std::pair(0, 0));
+    for (qsizetype i = first; i < end; ++i) {
         if (const auto entry = key_line(lines_[i]))
             entries.append(
                 {QString::fromUtf8(entry->key), cut_value(QString::fromUtf8(entry->value))});
@@ -201,14 +324,21 @@ bool ProfileFile::read_bool(const QString& section, const QString& key, bool fal
     return snapshot().read_bool(section, key, fallback);
 }
 
+bool ProfileFile::oversized() const {
+    return QFileInfo(path_).size() > max_file_bytes;
+}
+
 QString ProfileFile::write(const QList<Entry>& entries) const {
-    // Writing over a file that could not be read would drop every line the
-    // program does not write itself.
+    // Writing over a file that could not be read, or only in part, would
+    // drop every line the program does not write itself.
+    if (oversized())
+        return QStringLiteral("Cannot write \"%1\": it is larger than %2 MiB; it was left as it is")
+            .arg(path_)
+            .arg(max_file_bytes / (1024 * 1024));
     auto lines = read_lines(path_);
     if (!lines)
         return QStringLiteral("Cannot read \"%1\"; it was left as it is").arg(path_);
-    for (const Entry& entry : entries)
-        profile_assign(*lines, entry.section, entry.key, entry.value);
+    profile_assign_all(*lines, entries);
 
     return write_whole_file(path_, profile_content(*lines));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -24,11 +25,38 @@
 // The lines of a file without their "\n"; a "\r" before it stays in the line.
 using ProfileLines = QList<QByteArray>;
 
+// Where the sections and keys of a file's lines are, found in one pass, so a
+// file of any length is read and written in time growing with its length
+// alone. Names are matched without regard to case; only the first section of
+// a name counts, and in it the first line of a key.
+class ProfileIndex {
+public:
+    explicit ProfileIndex(const ProfileLines& lines);
+
+    std::optional<qsizetype> line_of_key(const QString& section, const QString& key) const;
+    // The last key line of the section, or its header line when it has none;
+    // nothing when the file lacks the section.
+    std::optional<qsizetype> last_key_line(const QString& section) const;
+    // The lines of the section's keys, [first, end).
+    std::optional<std::pair<qsizetype, qsizetype>> section_lines(const QString& section,
+                                                                 const ProfileLines& lines) const;
+
+private:
+    struct Section {
+        qsizetype header = 0;
+        qsizetype last_key = 0;
+    };
+    static QString key_of(const QString& folded_section, const QString& key);
+
+    QHash<QString, Section> sections_;
+    QHash<QString, qsizetype> keys_;
+};
+
 // The file's content at one moment, for reading many keys with one read of
 // the file (the settings at start).
 class ProfileSnapshot {
 public:
-    explicit ProfileSnapshot(ProfileLines lines) : lines_(std::move(lines)) {}
+    explicit ProfileSnapshot(ProfileLines lines) : lines_(std::move(lines)), index_(lines_) {}
 
     QString read_string(const QString& section, const QString& key,
                         const QString& fallback = {}) const;
@@ -43,11 +71,15 @@ private:
     std::optional<QString> text(const QString& section, const QString& key) const;
 
     ProfileLines lines_;
+    ProfileIndex index_;
 };
 
 class ProfileFile {
 public:
     static constexpr qsizetype max_value_length = 2047;
+    // Far more than the program ever writes. Of a larger file only the
+    // lines of its first part are read, and it is never written.
+    static constexpr qint64 max_file_bytes = 16 * 1024 * 1024;
 
     struct Entry {
         QString section;
@@ -59,6 +91,7 @@ public:
     explicit ProfileFile(QString path);
 
     const QString& path() const { return path_; }
+    bool oversized() const;
     ProfileSnapshot snapshot() const;
 
     QString read_string(const QString& section, const QString& key,
@@ -81,7 +114,11 @@ QByteArray profile_content(const ProfileLines& lines);
 // The value's bytes without the spaces around them, whole.
 std::optional<QByteArray> profile_lookup(const ProfileLines& lines, const QString& section,
                                          const QString& key);
+std::optional<QByteArray> profile_lookup(const ProfileLines& lines, const ProfileIndex& index,
+                                         const QString& section, const QString& key);
 // Sets a key. A key that already holds the value keeps its line as it is.
 void profile_assign(ProfileLines& lines, const QString& section, const QString& key,
                     const QString& value);
-
+// Sets the keys in order, as one profile_assign after the other would, in one
+// pass over the lines.
+void profile_assign_all(ProfileLines& lines, const QList<ProfileFile::Entry>& entries);

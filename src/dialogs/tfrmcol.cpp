@@ -1,7 +1,9 @@
 #include "tfrmcol.h"
 
+#include "dialog_frame.h"
 #include "hue_colors.h"
 #include "hue_target.h"
+#include "translate_window.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -57,6 +59,8 @@ Tfrmcol::Tfrmcol(QWidget* parent) : QDialog(parent, Qt::Tool) {
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
 
+    keep_above_papers(this);
+    translate_window(this);
     setFixedSize(437, 84);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());

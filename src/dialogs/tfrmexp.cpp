@@ -1,9 +1,11 @@
 #include "tfrmexp.h"
 
 #include "date_time.h"
+#include "dialog_frame.h"
 #include "message_box.h"
 #include "program_folder.h"
 #include "settings.h"
+#include "translate_window.h"
 #include "virtual_key.h"
 
 #include <QButtonGroup>
@@ -23,7 +25,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -33,14 +37,8 @@
 
 namespace {
 
-Qt::WindowFlags dialog_flags(bool on_top) {
-    // A tool window's title bar without any buttons: the page's own buttons
-    // end the dialog.
-    Qt::WindowFlags flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (on_top)
-        flags |= Qt::WindowStaysOnTopHint;
-    return flags;
-}
+// The page area; the dialog's own title bar comes on top of it.
+const QSize page_area(546, 540);
 
 // Checks the choice with the id, or none for an id that has no choice.
 void check_choice(QButtonGroup* choices, int id) {
@@ -60,9 +58,8 @@ QString default_script_file_choice(QWidget* parent, const QString& folder) {
 
 } // namespace
 
-Tfrmexp::Tfrmexp(Page page, QWidget* owner, bool on_top)
-    : QDialog(owner, dialog_flags(on_top)), choose_script_file(default_script_file_choice),
-      page_(page) {
+Tfrmexp::Tfrmexp(Page page, QWidget* owner)
+    : QDialog(owner), choose_script_file(default_script_file_choice), page_(page) {
     setWindowTitle(QStringLiteral("setting"));
     setModal(true);
     QFont dialog_font = font();
@@ -70,12 +67,19 @@ Tfrmexp::Tfrmexp(Page page, QWidget* owner, bool on_top)
     dialog_font.setPixelSize(12);
     setFont(dialog_font);
 
-    PageControl1 = new QTabWidget(this);
+    // The page's own buttons end the dialog: its title bar has none.
+    QVBoxLayout* contents = frame_dialog(this);
+    PageControl1 = new QTabWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->setAccessibleName(windowTitle());
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(PageControl1);
+    // One tab shows, and there is no other page to go to.
+    PageControl1->tabBar()->setFocusPolicy(Qt::NoFocus);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(PageControl1);
+    contents->addWidget(scroll);
 
     // Built in tab order, which is the order of Page.
     const std::array<PageKeys, 8> keys{
@@ -84,11 +88,16 @@ Tfrmexp::Tfrmexp(Page page, QWidget* owner, bool on_top)
     };
     connect_handlers();
     show_only(page, keys[page]);
+    translate_window(this);
 
-    setFixedSize(546, 540);
     const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->availableGeometry().center() - rect().center());
+    place_in(screen ? screen->availableGeometry() : QRect(QPoint(), framed_size(page_area)));
+}
+
+void Tfrmexp::place_in(const QRect& work_area) {
+    const QRect place = place_in_work_area(framed_size(page_area), work_area);
+    setFixedSize(place.size());
+    move(place.topLeft());
 }
 
 void Tfrmexp::show_only(Page page, const PageKeys& keys) {
@@ -97,6 +106,7 @@ void Tfrmexp::show_only(Page page, const PageKeys& keys) {
         PageControl1->setTabEnabled(index, index == page);
     }
     PageControl1->setCurrentIndex(page);
+    keys.first->setFocus();
     keys.enter->setDefault(true);
     escape_button_ = keys.escape;
 }
@@ -114,6 +124,9 @@ void Tfrmexp::connect_handlers() {
     connect(BitBtn4, &QPushButton::clicked, this, &Tfrmexp::BitBtn4Click);
     connect(BitBtn11, &QPushButton::clicked, this, &Tfrmexp::BitBtn11Click);
     Edit2->installEventFilter(this);
+    connect(Edit2, &QLineEdit::textChanged, this, [this](const QString& code) {
+        Label_hotkey_name->setText(virtual_key_name(code.toInt()));
+    });
     connect(Button5, &QPushButton::clicked, this, &Tfrmexp::Button5Click);
     connect(BitBtn9, &QPushButton::clicked, this, &Tfrmexp::BitBtn9Click);
     connect(Memo1, &QTextEdit::textChanged, this, &Tfrmexp::Memo1Change);

@@ -45,11 +45,14 @@ public:
     static constexpr int ok = QDialog::Accepted;
     static constexpr int cancel = -1;
 
-    // A dialog showing only `page`. `on_top` keeps it above other windows, as
-    // a text paper that stays on top needs for its own pages.
-    Tfrmexp(Page page, QWidget* owner, bool on_top = false);
+    // A dialog showing only `page`, centred in the owner's screen's work
+    // area and above the papers, with the focus on the page's first field.
+    Tfrmexp(Page page, QWidget* owner);
 
     Page page() const { return page_; }
+    // Puts the dialog in the middle of the work area, no larger than it: on
+    // a small screen the page scrolls, so that its buttons stay in reach.
+    void place_in(const QRect& work_area);
 
     // Filling and reading back the pages.
     void fill_expiry_page(const ExpiryPageValues& values);
@@ -147,6 +150,9 @@ public:
     QWidget* TabSheet4 = nullptr;
     QLabel* Label6 = nullptr;
     QLineEdit* Edit2 = nullptr;
+    // The name of the key whose code the field holds, so the user can check
+    // what was captured.
+    QLabel* Label_hotkey_name = nullptr;
     QPushButton* Button5 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
     QCheckBox* CheckBox2 = nullptr;
@@ -222,9 +228,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The buttons the Enter and Escape keys press on a page; Escape presses
+    // The page's first field, which has the focus when the dialog opens, and
+    // the buttons the Enter and Escape keys press on the page; Escape presses
     // nothing on the hot key page, where it is a key like any other.
     struct PageKeys {
+        QWidget* first;
         QPushButton* enter;
         QPushButton* escape;
     };

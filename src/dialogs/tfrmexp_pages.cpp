@@ -2,6 +2,8 @@
 // captions, ranges and defaults, laid out top to bottom.
 #include "tfrmexp.h"
 
+#include "translate_window.h"
+
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -133,7 +135,7 @@ Tfrmexp::PageKeys Tfrmexp::build_expiry_page() {
     layout->addWidget(RadioGroupexp);
     layout->addStretch();
     layout->addLayout(button_row({BitBtn1, BitBtn2, BitBtn3}));
-    return {BitBtn1, BitBtn2};
+    return {MonthCalendar1, BitBtn1, BitBtn2};
 }
 
 Tfrmexp::PageKeys Tfrmexp::build_script_page() {
@@ -171,7 +173,7 @@ Tfrmexp::PageKeys Tfrmexp::build_script_page() {
     layout->addLayout(row({RadioButton1, RadioButton2, RadioButton3}));
     layout->addStretch();
     layout->addLayout(button_row({BitBtn7, BitBtn5, BitBtn6}, BitBtn11));
-    return {BitBtn7, BitBtn5};
+    return {ComboBox1, BitBtn7, BitBtn5};
 }
 
 Tfrmexp::PageKeys Tfrmexp::build_max_pict_page() {
@@ -189,7 +191,7 @@ Tfrmexp::PageKeys Tfrmexp::build_max_pict_page() {
     layout->addWidget(CheckBox_maxdefault);
     layout->addStretch();
     layout->addLayout(button_row({Button1, Button2}));
-    return {Button1, Button2};
+    return {SpinEdit2, Button1, Button2};
 }
 
 Tfrmexp::PageKeys Tfrmexp::build_hotkey_page() {
@@ -198,6 +200,10 @@ Tfrmexp::PageKeys Tfrmexp::build_hotkey_page() {
     Edit2 = line_edit("Edit2", QStringLiteral("0"));
     Edit2->setReadOnly(true);
     label_for(Label6, Edit2);
+    Label_hotkey_name = label("Label_hotkey_name", QString());
+    Label_hotkey_name->setMinimumWidth(80);
+    Label_hotkey_name->setAccessibleName(QStringLiteral("Key"));
+    keep_as_designed(Label_hotkey_name); // a key's name, not a caption
     Button5 = button("Button5", QStringLiteral("Disable hotkey"));
     CheckBox1 = check_box("CheckBox1", QStringLiteral("Alt"));
     CheckBox2 = check_box("CheckBox2", QStringLiteral("Ctrl"));
@@ -211,12 +217,12 @@ Tfrmexp::PageKeys Tfrmexp::build_hotkey_page() {
 
     auto* layout = page_layout(TabSheet4);
     layout->addWidget(Label6);
-    layout->addLayout(row({Edit2, Button5}));
+    layout->addLayout(row({Edit2, Label_hotkey_name, Button5}));
     layout->addLayout(row({CheckBox1, CheckBox2, CheckBox3}));
     layout->addWidget(RadioGrouphotkey);
     layout->addStretch();
     layout->addLayout(button_row({Button3, Button4}));
-    return {Button3, nullptr};
+    return {Edit2, Button3, nullptr};
 }
 
 Tfrmexp::PageKeys Tfrmexp::build_memo_page() {
@@ -238,7 +244,7 @@ Tfrmexp::PageKeys Tfrmexp::build_memo_page() {
     layout->addWidget(Label7);
     layout->addWidget(Memo1, 1);
     layout->addLayout(button_row({Button7, Button6}, SpeedButton1));
-    return {Button7, Button6};
+    return {Memo1, Button7, Button6};
 }
 
 Tfrmexp::PageKeys Tfrmexp::build_title_page() {
@@ -259,7 +265,7 @@ Tfrmexp::PageKeys Tfrmexp::build_title_page() {
     layout->addLayout(row({Label10, SpinEdit3, Label11}));
     layout->addStretch();
     layout->addLayout(button_row({BitBtn10, BitBtn8}));
-    return {BitBtn10, BitBtn8};
+    return {Edittitle, BitBtn10, BitBtn8};
 }
 
 Tfrmexp::PageKeys Tfrmexp::build_global_page() {
@@ -380,7 +386,7 @@ Tfrmexp::PageKeys Tfrmexp::build_global_page() {
     layout->addWidget(GroupBox2);
     layout->addStretch();
     layout->addLayout(button_row({BitBtn12, BitBtn13}));
-    return {BitBtn12, BitBtn13};
+    return {CheckBox_ini_confirmremove, BitBtn12, BitBtn13};
 }
 
 Tfrmexp::PageKeys Tfrmexp::build_sync_page() {
@@ -395,5 +401,5 @@ Tfrmexp::PageKeys Tfrmexp::build_sync_page() {
     layout->addWidget(Label_online);
     layout->addWidget(CheckListBox_online, 1);
     layout->addLayout(button_row({btn_online, BitBtn15}));
-    return {btn_online, BitBtn15};
+    return {CheckListBox_online, btn_online, BitBtn15};
 }

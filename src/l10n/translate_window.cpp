@@ -39,12 +39,33 @@ void translate_hint(QWidget* widget, const Translations& translations) {
               [widget](const QString& v) { widget->setToolTip(v); });
 }
 
+// A text of several lines without an entry of its own, such as a question
+// asked in two languages, has each line looked up; a line translated to
+// nothing is left out (the other language's half). Empty lines stay: the
+// empty key is for empty captions.
+std::optional<QString> translate_lines(const Translations& translations, const QString& text) {
+    if (translations.find(text) || !text.contains(u'\n'))
+        return translations.find(text);
+    QStringList lines;
+    bool found = false;
+    for (const QString& line : text.split(u'\n')) {
+        const auto value = line.isEmpty() ? std::nullopt : translations.find(line);
+        found = found || value;
+        if (!value)
+            lines.append(line);
+        else if (!value->isEmpty())
+            lines.append(*value);
+    }
+    return found ? std::optional<QString>(lines.join(u'\n')) : std::nullopt;
+}
+
 void translate_widget(QWidget* widget, const Translations& translations) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         // A label that shows a picture is a picture, not a caption.
         if (!label->pixmap().isNull())
             return;
-        translate(translations, label->text(), [label](const QString& v) { label->setText(v); });
+        if (const auto value = translate_lines(translations, label->text()))
+            label->setText(*value);
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         // Radio buttons are the items of a group, which keep their texts.
         if (qobject_cast<QRadioButton*>(button))
@@ -89,5 +110,14 @@ void translate_window(QWidget* window, const Translations& translations) {
 
 void translate_window(QWidget* window) {
     const QString shipped = QDir(shared_folder()).filePath(QStringLiteral("translations"));
-    translate_window(window, read_translations(locale_code(QLocale()), program_folder(), shipped));
+    // The file of the user's own country, else the one of the language's
+    // main country: an Austrian reads the German file, a Briton the
+    // American one.
+    const QLocale locale;
+    for (const QString& code : {locale_code(locale), locale_code(QLocale(locale.language()))}) {
+        if (!find_translation_file(code, program_folder(), shipped).isEmpty()) {
+            translate_window(window, read_translations(code, program_folder(), shipped));
+            return;
+        }
+    }
 }

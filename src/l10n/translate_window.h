@@ -16,6 +16,7 @@ void keep_as_designed(QObject* object);
 void translate_window(QWidget* window, const Translations& translations);
 
 // The same with the translation file for the user's language: the program
-// folder's own, else the one shipped beside the program. Without either,
-// nothing changes.
+// folder's own, else the one shipped beside the program; for a language
+// spoken in several countries without a file for the user's, the file of the
+// language's main country. Without any, nothing changes.
 void translate_window(QWidget* window);

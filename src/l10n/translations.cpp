@@ -25,6 +25,17 @@ QStringView trimmed(QStringView text) {
     return text.sliced(begin, end - begin);
 }
 
+// The "=" that ends the key: the first one without a backslash before it, so
+// that a designed text holding "=" ("Hotkey  (0=disable)") can be a key,
+// written with "\=". -1 when the line has none.
+qsizetype separator(QStringView line) {
+    for (qsizetype at = line.indexOf(u'='); at >= 0; at = line.indexOf(u'=', at + 1)) {
+        if (at == 0 || line[at - 1] != u'\\')
+            return at;
+    }
+    return -1;
+}
+
 struct LanguageCodePage {
     const char* language_code;
     int code_page;
@@ -46,7 +57,7 @@ Translations Translations::parse(QStringView text) {
         while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
             ++end;
         const QStringView line = text.sliced(start, end - start);
-        const qsizetype equals = line.indexOf(u'=');
+        const qsizetype equals = separator(line);
         if (equals >= 0) {
             QStringView value = line.sliced(equals + 1);
             // The cut comes before the trim: 255 characters after the "=",
@@ -56,7 +67,9 @@ Translations Translations::parse(QStringView text) {
                 if (value.back().isHighSurrogate())
                     value.chop(1);
             }
-            const QString key = trimmed(line.first(equals)).toString();
+            const QString key = trimmed(line.first(equals))
+                                    .toString()
+                                    .replace(QStringLiteral("\\="), QStringLiteral("="));
             if (!translations.entries_.contains(key))
                 translations.entries_.insert(key, trimmed(value).toString());
         }

@@ -10,8 +10,8 @@
 // The entries of a translation file: designed texts and what to show instead.
 // A line with "=" is an entry, the key before the first "=" and the value
 // after it; both are trimmed of spaces and control characters, and the value
-// is cut to 255 characters. Keys match the designed text exactly, access-key
-// markers included; the first entry of a key wins.
+// is cut to 255 characters. A key holding "=" writes it "\=". Keys match the designed text exactly,
+// access-key markers included; the first entry of a key wins.
 class Translations {
 public:
     static Translations parse(QStringView text);

@@ -1,17 +1,22 @@
 #include "dropped_files.h"
 
 #include "rtf.h"
+#include "text_style.h"
 
 #include <QFileInfo>
 #include <QTextDocument>
 
-DropAction drop_action(const QString& path, bool text_visible, bool locked, bool exists) {
+DropAction drop_action(const QString& path, bool text_visible, bool locked, bool exists,
+                       bool picture) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool script_or_text = suffix == QLatin1String("dms") || suffix == QLatin1String("txt");
     const bool takes_it = text_visible && !locked && exists;
     if (script_or_text)
         return takes_it ? DropAction::ask_script : DropAction::front_only;
-    return takes_it ? DropAction::load_text : DropAction::nothing;
+    if (!takes_it)
+        return DropAction::nothing;
+    // A picture read as text would replace the note with its bytes.
+    return picture ? DropAction::insert_picture : DropAction::load_text;
 }
 
 QString script_question(const QString& path) {
@@ -19,7 +24,8 @@ QString script_question(const QString& path) {
         .arg(QFileInfo(path).fileName());
 }
 
-void load_text_file(QByteArrayView bytes, QTextDocument& document) {
+void load_text_file(QByteArrayView bytes, QTextDocument& document,
+                    const QTextCharFormat& plain_format) {
     if (rtf::read(bytes, document) == rtf::ReadStatus::not_rtf)
-        document.setPlainText(QString::fromUtf8(bytes));
+        set_plain_text(document, QString::fromUtf8(bytes), plain_format);
 }

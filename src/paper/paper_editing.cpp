@@ -1,11 +1,15 @@
 #include "paper_editing.h"
 
+#include "color_ref.h"
 #include "date_time.h"
 #include "dropped_files.h"
 #include "exp_pages.h"
+#include "font_choice.h"
 #include "foreground.h"
 #include "message_box.h"
 #include "paper_host.h"
+#include "paper_pictures.h"
+#include "picture.h"
 #include "settings.h"
 #include "text_menu.h"
 #include "tfrmexp.h"
@@ -19,8 +23,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -34,10 +38,12 @@
 
 namespace {
 
-std::optional<QFont> ask_for_font(const QFont& initial, QWidget* parent) {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent);
-    return ok ? std::optional<QFont>(font) : std::nullopt;
+std::optional<QFont> ask_for_text_font(const QFont& initial, QWidget* parent) {
+    return ask_for_font(initial, parent);
+}
+
+std::optional<QColor> ask_for_text_color(const QColor& initial, QWidget* parent) {
+    return ask_for_color(initial, parent, QStringLiteral("Font color"));
 }
 
 // The first local file of a drag, if it carries one.
@@ -64,8 +70,8 @@ QWidget* web_view_container(QWidget* view, const QWidget* paper) {
 } // namespace
 
 PaperEditing::PaperEditing(Tfrmpaper& paper, PaperHost& host)
-    : QObject(&paper), choose_font(ask_for_font), paper_(paper), host_(host),
-      text_menu_(std::make_unique<TextMenu>(*this, paper.memo1)) {
+    : QObject(&paper), choose_font(ask_for_text_font), choose_color(ask_for_text_color),
+      paper_(paper), host_(host), text_menu_(std::make_unique<TextMenu>(*this, paper.memo1)) {
     QTextEdit* memo = paper_.memo1;
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo, &QWidget::customContextMenuRequested, this, [this, memo](const QPoint& pos) {
@@ -129,13 +135,24 @@ void PaperEditing::underline_urls() {
 }
 
 void PaperEditing::Font1Click() {
-    // The platform's font dialog has no colour: the selection keeps its own.
-    const auto font = choose_font(paper_.memo1->currentCharFormat().font(), &paper_);
+    QTextEdit* memo = paper_.memo1;
+    const QTextCharFormat format = memo->currentCharFormat();
+    // The selection's font as it shows: what its format leaves open comes
+    // from the paper's default font.
+    const QFont shown = format.font().resolve(memo->document()->defaultFont());
+    const auto font = choose_font(shown, &paper_);
     if (!font || paper_.locked())
         return;
-    QTextCharFormat change;
-    change.setFont(*font);
-    paper_.memo1->mergeCurrentCharFormat(change);
+    QTextCharFormat change = font_change(shown, *font);
+    // The platform's font dialog has no colour: the colour comes next, from
+    // the selection's own or else the paper's text colour.
+    const QColor shown_color = format.hasProperty(QTextFormat::ForegroundBrush)
+                                   ? format.foreground().color()
+                                   : to_qcolor(paper_.colors().font_color);
+    if (const auto color = choose_color(shown_color, &paper_); color && *color != shown_color)
+        change.setForeground(*color);
+    if (!change.properties().isEmpty() && !paper_.locked())
+        memo->mergeCurrentCharFormat(change);
 }
 
 void PaperEditing::resetstyle1Click() {
@@ -159,7 +176,7 @@ void PaperEditing::Insertdate1Click() {
 
 void PaperEditing::showdate1Click() {
     const int remembered_height = host_.settings().paper_bar_height;
-    Tfrmexp dialog(Tfrmexp::title, &paper_, paper_.stay_on_top());
+    Tfrmexp dialog(Tfrmexp::title, &paper_);
     dialog.bar_height_changed = [this](int height) { host_.set_bar_height(height); };
     dialog.fill_title_page({title_page_text(paper_.title(), paper_.created()), remembered_height});
     if (dialog.exec() != Tfrmexp::ok) {
@@ -185,7 +202,20 @@ void PaperEditing::set_web_view(QWidget* view, std::function<bool()> busy) {
     web_view_ = view;
     web_view_busy_ = std::move(busy);
     if (view)
-        view->installEventFilter(this);
+        watch_web_view(view);
+}
+
+// Keys go to the web view's focus proxy, a child that it makes when it
+// shows a page: the view and every child it gets are watched.
+void PaperEditing::watch_web_view(QObject* object) {
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        watch_web_view(child);
+}
+
+bool PaperEditing::in_web_view(QObject* object) const {
+    auto* widget = qobject_cast<QWidget*>(object);
+    return web_view_ && widget && (widget == web_view_ || web_view_->isAncestorOf(widget));
 }
 
 bool PaperEditing::view_shown() const {
@@ -290,10 +320,17 @@ void PaperEditing::HTMLview1Click() {
         html_view_->hide();
 }
 
-void PaperEditing::drop_file(const QString& path) {
+void PaperEditing::drop_file(const QString& path, std::optional<QPoint> text_pos) {
     const QFileInfo file(path);
     const DropAction action =
-        drop_action(path, paper_.memo1->isVisible(), paper_.locked(), file.isFile());
+        drop_action(path, paper_.memo1->isVisible(), paper_.locked(), file.isFile(),
+                    file.isFile() && !picture_file_format(path).isEmpty());
+    if (action == DropAction::insert_picture) {
+        if (text_pos)
+            paper_.memo1->setTextCursor(paper_.memo1->cursorForPosition(*text_pos));
+        insert_picture_file(path);
+        return;
+    }
     if (action == DropAction::ask_script || action == DropAction::front_only)
         force_foreground(paper_.windowHandle());
     if (action == DropAction::ask_script) {
@@ -313,7 +350,8 @@ void PaperEditing::drop_file(const QString& path) {
     }
     QFile source(path);
     if (source.open(QIODevice::ReadOnly))
-        load_text_file(source.readAll(), *paper_.memo1->document());
+        load_text_file(source.readAll(), *paper_.memo1->document(),
+                       font_format(paper_.memo1->document()->defaultFont()));
 }
 
 void PaperEditing::scroll_extra(const QWheelEvent& event) {
@@ -350,26 +388,40 @@ bool PaperEditing::open_link_at(const QPoint& viewport_pos) {
     return true;
 }
 
-bool PaperEditing::take_drop(QEvent* event) {
+void PaperEditing::insert_picture_file(const QString& path) {
+    QFile file(path);
+    QImageReader header(path);
+    if (!rtf::within_picture_bounds(file.size(), header.size()) ||
+        !file.open(QIODevice::ReadOnly)) {
+        MessageBoxes::show(&paper_, QMessageBox::Warning, QStringLiteral("Quillomatic"),
+                           QStringLiteral("This picture is too large for a paper."));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    paper_.memo1->insert_picture(QImage::fromData(bytes), bytes);
+}
+
+bool PaperEditing::take_drop(QWidget* target, QEvent* event) {
     auto* drop = static_cast<QDropEvent*>(event);
     const QString path = first_local_file(drop->mimeData());
     if (path.isEmpty())
         return false;
     drop->acceptProposedAction();
-    if (event->type() == QEvent::Drop)
-        drop_file(path);
+    if (event->type() == QEvent::Drop) {
+        const QPoint on_screen = target->mapToGlobal(drop->position().toPoint());
+        drop_file(path, paper_.memo1->viewport()->mapFromGlobal(on_screen));
+    }
     return true;
 }
 
-void PaperEditing::send_ctrl_m_to_web_view() {
-    QWidget* view = web_view_;
+void PaperEditing::send_ctrl_m(QObject* receiver) {
     // A modifier key's own event carries the modifiers as they were before it.
     QKeyEvent ctrl_down(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
     QKeyEvent m_down(QEvent::KeyPress, Qt::Key_M, Qt::ControlModifier, QStringLiteral("\r"));
     QKeyEvent m_up(QEvent::KeyRelease, Qt::Key_M, Qt::ControlModifier, QStringLiteral("\r"));
     QKeyEvent ctrl_up(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
     for (QKeyEvent* key : {&ctrl_down, &m_down, &m_up, &ctrl_up})
-        QCoreApplication::sendEvent(view, key);
+        QCoreApplication::sendEvent(receiver, key);
 }
 
 bool PaperEditing::eventFilter(QObject* watched, QEvent* event) {
@@ -387,11 +439,15 @@ bool PaperEditing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove:
     case QEvent::Drop:
         if (on_text || watched == &paper_)
-            return take_drop(event);
+            return take_drop(static_cast<QWidget*>(watched), event);
+        break;
+    case QEvent::ChildAdded:
+        if (in_web_view(watched))
+            watch_web_view(static_cast<QChildEvent*>(event)->child());
         break;
     case QEvent::KeyPress:
-        if (watched == web_view_ && is_enter(event) && !(web_view_busy_ && web_view_busy_())) {
-            send_ctrl_m_to_web_view();
+        if (in_web_view(watched) && is_enter(event) && !(web_view_busy_ && web_view_busy_())) {
+            send_ctrl_m(watched);
             return true;
         }
         break;

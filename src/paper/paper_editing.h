@@ -3,6 +3,7 @@
 #include "text_style.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class PaperHost;
+class QColor;
 class QDropEvent;
 class QFont;
 class QMimeData;
@@ -73,12 +75,14 @@ public:
     // output would otherwise have the whole text searched for every piece.
     void underline_urls_later();
 
-    // A file dropped on the paper.
-    void drop_file(const QString& path);
+    // A file dropped on the paper; a picture goes into the text at
+    // `text_pos` (in the text's viewport), else at the caret.
+    void drop_file(const QString& path, std::optional<QPoint> text_pos = std::nullopt);
 
-    // Asks the user for a font, starting from the given one; nothing when the
-    // user cancels. Tests replace it.
+    // Ask the user for a font and for the text's colour, starting from the
+    // given ones; nothing when the user cancels. Tests replace them.
     std::function<std::optional<QFont>(const QFont& initial, QWidget* parent)> choose_font;
+    std::function<std::optional<QColor>(const QColor& initial, QWidget* parent)> choose_color;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,8 +94,12 @@ private:
     void underline_urls();
     void scroll_extra(const QWheelEvent& event);
     bool open_link_at(const QPoint& viewport_pos);
-    bool take_drop(QEvent* event);
-    void send_ctrl_m_to_web_view();
+    bool take_drop(QWidget* target, QEvent* event);
+    void insert_picture_file(const QString& path);
+    void watch_web_view(QObject* object);
+    bool in_web_view(QObject* object) const;
+    // Sends Ctrl+M to the web view's widget that had the Enter key.
+    void send_ctrl_m(QObject* receiver);
     void make_html_view();
     void show_view(QWidget* view);
 

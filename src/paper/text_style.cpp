@@ -52,3 +52,36 @@ QTextCharFormat style_change(TextStyle style, bool on) {
     }
     return change;
 }
+
+QTextCharFormat font_change(const QFont& before, const QFont& after) {
+    QTextCharFormat change;
+    if (after.family() != before.family())
+        change.setFontFamilies({after.family()});
+    if (after.pointSizeF() > 0 && after.pointSizeF() != before.pointSizeF())
+        change.setFontPointSize(after.pointSizeF());
+    if (after.weight() != before.weight())
+        change.setFontWeight(after.weight());
+    if (after.italic() != before.italic())
+        change.setFontItalic(after.italic());
+    if (after.underline() != before.underline())
+        change.setFontUnderline(after.underline());
+    if (after.strikeOut() != before.strikeOut())
+        change.setFontStrikeOut(after.strikeOut());
+    return change;
+}
+
+QTextCharFormat font_format(const QFont& font) {
+    QTextCharFormat format;
+    format.setFontFamilies({font.family()});
+    format.setFontPointSize(font.pointSizeF());
+    return format;
+}
+
+void set_plain_text(QTextDocument& document, const QString& text, const QTextCharFormat& format) {
+    document.setUndoRedoEnabled(false);
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.setBlockCharFormat(format);
+    cursor.insertText(text, format);
+    document.setUndoRedoEnabled(true);
+}

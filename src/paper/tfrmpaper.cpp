@@ -6,6 +6,7 @@
 #include "paper_file.h"
 #include "paper_host.h"
 #include "settings.h"
+#include "text_style.h"
 #include "text_wrap.h"
 #include "title_button.h"
 #include "translate_window.h"
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -43,7 +45,7 @@ void set_memo_colors(QTextEdit* memo, const PaperColors& colors) {
 Tfrmpaper::Tfrmpaper(PaperHost& host, QWidget* owner)
     : QWidget(owner, paper_window_flags(false)), host_(host),
       minimum_size_(paper_minimum_size(host.settings().paper_bar_height)) {
-    memo1 = new QTextEdit(this);
+    memo1 = new PaperText(this);
     memo1->setFrameShape(QFrame::NoFrame);
     memo1->setAcceptRichText(true);
     memo1->setTabChangesFocus(false);
@@ -192,6 +194,10 @@ void Tfrmpaper::set_title(const QString& title) {
     Q_EMIT changed();
 }
 
+void Tfrmpaper::set_plain_text(const QString& text) {
+    ::set_plain_text(*memo1->document(), text, font_format(memo1->document()->defaultFont()));
+}
+
 void Tfrmpaper::set_script_path(const QString& path) {
     record_.script_path = path;
     btn_scr->show();
@@ -334,7 +340,8 @@ void Tfrmpaper::apply_layout(const PaperColors& colors, int width, int height) {
         resize(width, height);
     geometry_ = lay_out_paper(width, height, host_.settings().paper_bar_height);
 
-    const QColor bar = to_qcolor(colors.bar_color);
+    const PaperColors shown = shown_colors();
+    const QColor bar = to_qcolor(shown.bar_color);
     const std::pair<TitleButton*, QRect> buttons[] = {{btn_lock, geometry_.btn_lock},
                                                       {btn_scr, geometry_.btn_scr},
                                                       {btn_exp, geometry_.btn_exp},
@@ -345,7 +352,7 @@ void Tfrmpaper::apply_layout(const PaperColors& colors, int width, int height) {
         button->set_background(bar);
     }
 
-    set_memo_colors(memo1, colors);
+    set_memo_colors(memo1, shown);
     memo1->setGeometry(geometry_.memo1);
     editing->place_views(geometry_.memo1);
     update_title_label();
@@ -374,10 +381,12 @@ void Tfrmpaper::update_title_label() {
         Label1->setFont(title_label_font(label_cell_height_));
     }
     QPalette palette = Label1->palette();
-    palette.setColor(QPalette::WindowText, to_qcolor(record_.colors.title_color));
+    palette.setColor(QPalette::WindowText, to_qcolor(shown_colors().title_color));
     Label1->setPalette(palette);
     Label1->setGeometry(geometry_.label1);
-    Label1->setText(*text);
+    // A title wider than the bar ends in "…" rather than in half a letter.
+    Label1->setText(
+        QFontMetrics(Label1->font()).elidedText(*text, Qt::ElideRight, geometry_.label1.width()));
 }
 
 void Tfrmpaper::apply_color_set(int index) {
@@ -406,6 +415,10 @@ void Tfrmpaper::set_stay_on_top(bool on) {
     move(position);
     if (was_visible)
         show();
+    // A paper that comes on top while a dialog is open (its expiry brought
+    // it to the front) goes under the dialog, which stays on top too.
+    if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != this)
+        dialog->raise();
     apply_edit_settings();
     QCoreApplication::processEvents();
     btn_up->setChecked(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -515,7 +528,7 @@ void Tfrmpaper::keyPressEvent(QKeyEvent* event) {
 
 void Tfrmpaper::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paint_paper_background(painter, geometry_, record_.colors);
+    paint_paper_background(painter, geometry_, shown_colors());
 }
 
 void Tfrmpaper::closeEvent(QCloseEvent* event) {

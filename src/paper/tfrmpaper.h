@@ -5,6 +5,7 @@
 #include "paper_layout.h"
 #include "paper_record.h"
 #include "paper_resize.h"
+#include "paper_text.h"
 
 #include <QImage>
 #include <QPointer>
@@ -20,7 +21,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTextDocument;
-class QTextEdit;
 class TitleButton;
 
 // A text paper on the desktop: a frameless tool window with a coloured title
@@ -35,6 +35,9 @@ public:
     QString paper_id() const;
     const QString& title() const { return record_.title; }
     void set_title(const QString& title);
+    // Replaces the text with plain text in the paper's font as it is now,
+    // which the text keeps whatever default font the paper gets later.
+    void set_plain_text(const QString& text);
     // Attaches a script file and shows the button that runs it.
     void set_script_path(const QString& path);
     double created() const { return record_.created; }
@@ -46,7 +49,7 @@ public:
     // Applies a record read from a paper file, with the paper's text.
     void load_content(PaperFileContent content, bool script_exists);
 
-    QTextEdit* memo1 = nullptr;
+    PaperText* memo1 = nullptr;
     QLabel* Label1 = nullptr;
     TitleButton* btn_lock = nullptr;
     TitleButton* btn_scr = nullptr;
@@ -80,6 +83,9 @@ public:
     bool rolled() const { return record_.rolled_height > 0; }
     bool scroll_bars_shown() const;
     const PaperColors& colors() const override { return record_.colors; }
+    // The colours the paper is painted in: its own, or blended when it shows
+    // faded on a desktop that cannot blend windows.
+    PaperColors shown_colors() const;
     void apply_colors(const PaperColors& colors) override;
     void Customcolor1Click();
     const PaperGeometry& layout() const { return geometry_; }
@@ -94,6 +100,11 @@ public:
     int expire_action() const { return record_.expire_action; }
     bool expiry_fired() const { return expiry_fired_; }
     void expire();
+    // How opaque the paper shows, 1 when it has not faded. A desktop that
+    // blends windows gets the window's opacity; on one that cannot, the
+    // paper's colours are blended toward the desktop's.
+    void show_opacity(double opacity);
+    double shown_opacity() const { return opacity_; }
 
     // Scripts: the script button, its menu and the settings dialog's page.
     const QString& script_path() const { return record_.script_path; }
@@ -125,8 +136,8 @@ public:
     bool deleting() const { return deleting_; }
 
     // Moves and resizes the window, snapped to the other papers while the
-    // setting snap is on. Every change of the paper's position goes through
-    // here: mouse drags, a new paper's place, and whatever else moves papers.
+    // setting snap is on: mouse drags and a new paper's place go through
+    // here. "Arrange papers" does not: it puts papers exactly in its columns.
     void place(const QRect& proposed);
 
     // The bitmap scripts draw on, made on first use and kept at the window's
@@ -198,6 +209,8 @@ private:
     bool deleting_ = false;
     // The expiry has fired since it was last set or since the start.
     bool expiry_fired_ = false;
+    double opacity_ = 1.0;
+    bool colors_blended_ = false; // faded on a desktop that cannot blend windows
     qint64 script_last_run_ = 0;
     // The document as a script's output last left it: plain text, until
     // anything else changes it. Output is then only added at its end, so

@@ -8,6 +8,7 @@
 #include "paper_editing.h"
 #include "paper_host.h"
 #include "text_editor.h"
+#include "text_style.h"
 #include "tfrmexp.h"
 #include "title_button.h"
 
@@ -120,7 +121,7 @@ void Tfrmpaper::run_recent_script(const QString& path) {
 }
 
 void Tfrmpaper::Script1Click() {
-    Tfrmexp dialog(Tfrmexp::script_settings, this, stay_on_top());
+    Tfrmexp dialog(Tfrmexp::script_settings, this);
     dialog.fill_script_page({host_.recent_scripts(), record_.script_path, record_.script_interval,
                              record_.script_output});
     if (dialog.exec() == Tfrmexp::ok) {
@@ -150,13 +151,10 @@ void Tfrmpaper::add_script_text(const QString& addition, bool enable_lock) {
         document->setUndoRedoEnabled(false);
         QTextCursor end(document);
         end.movePosition(QTextCursor::End);
-        end.insertText(addition, QTextCharFormat());
+        end.insertText(addition, font_format(document->defaultFont()));
         document->setUndoRedoEnabled(true);
     } else {
-        // Without a format of its own the text control would give the whole
-        // text the format typing would take.
-        memo1->setCurrentCharFormat(QTextCharFormat());
-        memo1->setPlainText(memo1->toPlainText() + addition);
+        set_plain_text(memo1->toPlainText() + addition);
         plain_document_ = document;
         disconnect(plain_watch_);
         plain_watch_ = connect(document, &QTextDocument::contentsChanged, this, [this] {

@@ -1,10 +1,11 @@
 #include "picture_render.h"
 
 #include "picture_sprites.h"
+#include "regular_file.h"
 #include "resample.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -54,6 +55,8 @@ constexpr int max_decoded_side = 20000;
 constexpr qint64 max_decoded_pixels = 100'000'000;
 // 100 megapixels at 4 bytes each, with room to spare.
 constexpr int decode_allocation_limit_mb = 512;
+// Far more than a camera's largest photo takes in any of the formats read.
+constexpr qint64 max_picture_file_bytes = 256 * 1024 * 1024;
 
 struct Decoded {
     QImage image;
@@ -66,10 +69,16 @@ QString cannot_read(const QString& path, const QString& why) {
 }
 
 Decoded decode_picture(const QString& path, const QByteArray& format) {
+    // Read first, and only from a regular file of a sane size: a FIFO with a
+    // picture's name must not hold up the program.
+    FileRead file = read_regular_file(path, max_picture_file_bytes);
+    if (!file.ok())
+        return {{}, cannot_read(path, file.error)};
+    QBuffer bytes(&file.bytes);
     QImageReader::setAllocationLimit(decode_allocation_limit_mb);
     // The extension names the decoder: a misnamed file is reported as one
     // that decoder cannot read, not guessed at.
-    QImageReader reader(path, format);
+    QImageReader reader(&bytes, format);
     const QSize size = reader.size();
     if (size.width() > max_decoded_side || size.height() > max_decoded_side ||
         qint64(size.width()) * size.height() > max_decoded_pixels)
@@ -227,8 +236,7 @@ void draw_pin(QImage& layer, int pin_color) {
 QImage png_with_alpha(const QString& path) {
     if (!has_png_extension(path))
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || png_color_type(file.read(64)) != 6)
+    if (png_color_type(read_regular_file_start(path, 64).bytes) != 6)
         return {};
     return decode_picture(path, "png").image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

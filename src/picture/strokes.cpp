@@ -1,6 +1,7 @@
 #include "strokes.h"
 
 #include "color_ref.h"
+#include "regular_file.h"
 #include "whole_file.h"
 
 #include <QDir>
@@ -136,10 +137,7 @@ Strokes read_stroke_bytes(const QByteArray& bytes) {
 }
 
 Strokes read_stroke_file(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return read_stroke_bytes(file.read(max_entries * entry_bytes));
+    return read_stroke_bytes(read_regular_file_start(path, max_entries * entry_bytes).bytes);
 }
 
 QString write_stroke_file(const QString& path, const Strokes& strokes) {

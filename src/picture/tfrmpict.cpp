@@ -4,6 +4,7 @@
 #include "compositing.h"
 #include "date_time.h"
 #include "folder_browsing.h"
+#include "font_choice.h"
 #include "picture_host.h"
 #include "picture_sprites.h"
 #include "rotate.h"
@@ -12,12 +13,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -98,22 +97,16 @@ std::function<QString(QWidget*)> Tfrmpict::choose_picture_file = [](QWidget* par
 
 std::function<std::optional<MemoFont>(QWidget*, const MemoFont&)> Tfrmpict::choose_memo_font =
     [](QWidget* parent, const MemoFont& current) -> std::optional<MemoFont> {
-    bool ok = false;
-    const QFont chosen =
-        QFontDialog::getFont(&ok, qfont_of(current), parent, QString(), QFontDialog::ScalableFonts);
-    if (!ok)
+    const auto chosen = ask_for_font(qfont_of(current), parent, QFontDialog::ScalableFonts);
+    if (!chosen)
         return std::nullopt;
-    return memo_font_of(chosen, current.color);
+    return memo_font_of(*chosen, current.color);
 };
 
 std::function<std::optional<QColor>(QWidget*, const QColor&, const QString&)>
-    Tfrmpict::choose_color =
-        [](QWidget* parent, const QColor& current, const QString& title) -> std::optional<QColor> {
-    const QColor chosen = QColorDialog::getColor(current, parent, title);
-    if (!chosen.isValid())
-        return std::nullopt;
-    return chosen;
-};
+    Tfrmpict::choose_color = [](QWidget* parent, const QColor& current, const QString& title) {
+        return ask_for_color(current, parent, title);
+    };
 
 Tfrmpict::Tfrmpict(PictureHost& host, QWidget* owner)
     : QWidget(owner, picture_window_flags(false)), host_(host),

@@ -71,6 +71,12 @@ void DocumentBuilder::end_row() {
     end_paragraph();
 }
 
+void DocumentBuilder::add_picture(const Picture& picture) {
+    prepare_for_text(run_state_);
+    insert_run();
+    cursor_.insertImage(rtf::add_picture(*cursor_.document(), picture));
+}
+
 void DocumentBuilder::finish() {
     insert_run();
     end_edit_block();

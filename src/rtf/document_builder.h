@@ -2,6 +2,7 @@
 
 #include "decoded_text.h"
 #include "document_tables.h"
+#include "picture.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -31,6 +32,8 @@ public:
     // Ends a table cell; the cells of a row are separated by tabs.
     void end_cell();
     void end_row();
+    // Shows the picture where the text has come to.
+    void add_picture(const Picture& picture);
     // Inserts the text still collected and hands the document back for
     // editing and layout.
     void finish();

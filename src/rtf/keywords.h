@@ -15,6 +15,12 @@ enum class Action {
     field,
     field_instruction,
     field_result,
+    // Pictures: \pict, the words that say what it holds and how large it
+    // is (`character` holds a PictureWord), and \shppict, whose picture
+    // shows in place of the \nonshppict one.
+    picture,
+    picture_word,
+    shape_picture,
     // Character state
     bold,
     italic,
@@ -42,6 +48,19 @@ enum class Action {
     paragraph,
     cell,
     row,
+};
+
+// What a picture word of a \pict group says.
+enum PictureWord : char16_t {
+    png = 1,
+    jpeg,
+    other_format,
+    width,
+    height,
+    goal_width,
+    goal_height,
+    scale_x,
+    scale_y,
 };
 
 struct Keyword {

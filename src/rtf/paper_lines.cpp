@@ -45,6 +45,7 @@ QString plain_text(const QTextDocument& document) {
         text += block.text();
     }
     text.replace(QChar::LineSeparator, u'\n');
+    text.remove(QChar::ObjectReplacementCharacter); // pictures
     return text;
 }
 

@@ -36,7 +36,7 @@ bool looks_like_rtf(QByteArrayView bytes) {
 }
 
 Reader::Reader(QByteArrayView bytes, QTextDocument& document)
-    : tokenizer_(bytes.sliced(std::max<qsizetype>(rtf_start(bytes), 0))),
+    : input_(bytes.sliced(std::max<qsizetype>(rtf_start(bytes), 0))), tokenizer_(input_),
       builder_(document, tables_, decoder_), font_table_(tables_, decoder_), color_table_(tables_) {
 }
 
@@ -44,6 +44,7 @@ ReadStatus Reader::run() {
     // Each token is made where it is used: assigning a returned token to an
     // older one copies it at a cost like reading it.
     while (!finished_) {
+        token_start_ = tokenizer_.position();
         const Token token = tokenizer_.next();
         if (token.kind == Token::Kind::end)
             break;
@@ -89,9 +90,16 @@ void Reader::handle(const Token& token) {
         add_bytes(QByteArrayView(&token.byte, 1));
         return;
     case Token::Kind::text:
-        add_bytes(token.bytes);
+        if (group().destination == Destination::picture)
+            picture_.add_hex(token.bytes);
+        else
+            add_bytes(token.bytes);
         return;
-    default: // pictures and objects are skipped, and with them their binary data
+    case Token::Kind::binary:
+        if (group().destination == Destination::picture)
+            picture_.add_binary(token.bytes);
+        return; // binary data elsewhere belongs to objects, which are skipped
+    default:
         return;
     }
 }
@@ -151,6 +159,13 @@ void Reader::leave_destination(Destination left) {
         font_table_.finish_font();
     if (left == Destination::color_table)
         color_table_.finish();
+    if (left == Destination::picture) {
+        const qsizetype start = picture_.start();
+        const Picture picture =
+            picture_.finish(input_.sliced(start, tokenizer_.position() - start));
+        if (now == Destination::body)
+            builder_.add_picture(picture);
+    }
 }
 
 void Reader::handle_symbol(char symbol) {
@@ -182,7 +197,8 @@ void Reader::handle_symbol(char symbol) {
 
 // A word after \* names a destination that readers which do not know it skip.
 void Reader::handle_ignorable_word(const Keyword& keyword) {
-    if (keyword.action == Action::field_instruction || keyword.action == Action::field_result)
+    if (keyword.action == Action::field_instruction || keyword.action == Action::field_result ||
+        keyword.action == Action::shape_picture)
         handle_destination_word(keyword.action);
     else
         group().destination = Destination::skip;
@@ -197,7 +213,9 @@ void Reader::handle_word(const Token& token) {
         add_character(keyword.character);
         return;
     case Action::unicode:
-        handle_unicode(token.parameter);
+        // A picture's data has no characters, nor characters to skip.
+        if (group().destination != Destination::picture)
+            handle_unicode(token.parameter);
         return;
     case Action::paragraph:
     case Action::cell:
@@ -215,6 +233,10 @@ void Reader::handle_word(const Token& token) {
     case Action::document_code_page:
         if (tables_.ansi_code_page == 0)
             tables_.ansi_code_page = keyword.character;
+        return;
+    case Action::picture_word:
+        if (group().destination == Destination::picture)
+            picture_.set(static_cast<PictureWord>(keyword.character), token.parameter);
         return;
     default:
         if (!handle_destination_word(keyword.action))
@@ -248,6 +270,16 @@ bool Reader::handle_destination_word(Action action) {
         if (current.destination == Destination::body)
             begin_field_result();
         return true;
+    case Action::picture:
+        // A picture inside a picture, a table or a field instruction is
+        // none that shows.
+        if (current.destination == Destination::body)
+            begin_picture();
+        else
+            current.destination = Destination::skip;
+        return true;
+    case Action::shape_picture: // its group is read as it is: the picture in it shows
+        return true;
     default:
         return false;
     }
@@ -263,6 +295,11 @@ void Reader::begin_field_result() {
     if (tables_.links.empty() || tables_.links.back() != address)
         tables_.links.push_back(address);
     group().chars.link = static_cast<int>(tables_.links.size()) - 1;
+}
+
+void Reader::begin_picture() {
+    picture_.begin(token_start_);
+    group().destination = Destination::picture;
 }
 
 void Reader::handle_format_word(Action action, const Token& token) {
@@ -304,6 +341,7 @@ void Reader::handle_format_word(Action action, const Token& token) {
     case Action::unicode_skip_count:
         group().fallback_length = std::clamp(token.parameter, 0, max_fallback_length);
         return;
+
     default:
         handle_table_word(action, token.parameter);
         return;
@@ -386,6 +424,7 @@ void Reader::add_bytes(QByteArrayView bytes) {
         fields_.back().instruction.add_bytes(
             bytes, naming_code_page(tables_.code_page(current.chars), tables_.ansi_code_page));
         return;
+    case Destination::picture:
     case Destination::skip:
         return;
     }
@@ -405,6 +444,7 @@ void Reader::add_character(char16_t character) {
         fields_.back().instruction.add_character(character);
         return;
     case Destination::color_table:
+    case Destination::picture:
     case Destination::skip:
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "document_builder.h"
 #include "keywords.h"
+#include "picture_reader.h"
 #include "rtf.h"
 #include "table_readers.h"
 #include "tokenizer.h"
@@ -21,7 +22,7 @@ public:
     ReadStatus run();
 
 private:
-    enum class Destination { body, skip, font_table, color_table, field_instruction };
+    enum class Destination { body, skip, font_table, color_table, field_instruction, picture };
     struct Group {
         CharState chars;
         Destination destination = Destination::body;
@@ -44,6 +45,7 @@ private:
     void handle_format_word(Action action, const Token& token);
     void handle_table_word(Action action, int parameter);
     void handle_unicode(int parameter);
+    void begin_picture();
     void add_bytes(QByteArrayView bytes);
     void add_character(char16_t character);
     void add_pending_high_surrogate();
@@ -51,15 +53,18 @@ private:
 
     Group& group() { return stack_.back(); }
 
+    QByteArrayView input_;
     Tokenizer tokenizer_;
     CodePageDecoder decoder_;
     DocumentTables tables_;
     DocumentBuilder builder_;
     FontTableReader font_table_;
     ColorTableReader color_table_;
+    PictureReader picture_;
     std::vector<Group> stack_;
     std::vector<Field> fields_;
     size_t groups_over_limit_ = 0;
+    qsizetype token_start_ = 0; // where the token being handled begins
     int fallback_left_ = 0;
     char16_t pending_high_surrogate_ = 0;
     bool at_group_start_ = false;

@@ -30,8 +30,8 @@ QString take_header_line(QTextDocument& document);
 QByteArray write_with_header_line(const QTextDocument& document, const QString& header,
                                   const QTextCharFormat& format);
 
-// The document's text with paragraphs and line breaks as LF, every other
-// character as stored (a non-breaking space stays one).
+// The document's text with paragraphs and line breaks as LF, without its
+// pictures, every other character as stored (a non-breaking space stays one).
 QString plain_text(const QTextDocument& document);
 
 } // namespace rtf

@@ -32,6 +32,8 @@ public:
     explicit Tokenizer(QByteArrayView input) : input_(input) {}
 
     Token next();
+    // The offset of the next byte to read.
+    qsizetype position() const { return position_; }
 
 private:
     Token read_backslash();

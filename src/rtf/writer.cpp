@@ -1,9 +1,12 @@
 #include "hyperlink.h"
+#include "picture.h"
 #include "rtf.h"
 
 #include <QHash>
 #include <QTextBlock>
 #include <QTextFragment>
+#include <QTextImageFormat>
+#include <algorithm>
 #include <vector>
 
 namespace rtf {
@@ -43,6 +46,8 @@ private:
     void write_block(const QTextBlock& block);
     void write_link(const QString& address, const std::vector<QTextFragment>& fragments);
     void write_fragment(const QTextFragment& fragment);
+    void write_picture(const QTextImageFormat& format);
+    void write_hex(const QByteArray& bytes);
     void write_format(const RunFormat& format);
     void write_flag(const char* name, bool on, bool& current);
     void write_number(const char* name, int value, int& current);
@@ -173,8 +178,58 @@ void Writer::write_link(const QString& address, const std::vector<QTextFragment>
 }
 
 void Writer::write_fragment(const QTextFragment& fragment) {
-    write_format(run_format(fragment.charFormat()));
+    const QTextCharFormat format = fragment.charFormat();
+    if (format.isImageFormat()) {
+        // Equal pictures side by side share one fragment.
+        for (qsizetype i = 0; i < fragment.length(); ++i)
+            write_picture(format.toImageFormat());
+        return;
+    }
+    write_format(run_format(format));
     write_text(fragment.text());
+}
+
+// A picture we cannot show goes back as it came; PNG and JPEG are written
+// with their sizes and their bytes in hex, as every RTF reader takes them.
+void Writer::write_picture(const QTextImageFormat& format) {
+    const auto picture = picture_at(document_, format);
+    if (!picture)
+        return;
+    if (picture->format == Picture::Format::other) {
+        out_ += picture->data;
+        needs_delimiter_ = false;
+        return;
+    }
+    write_raw("{");
+    write_word("pict");
+    write_word(picture->format == Picture::Format::png ? "pngblip" : "jpegblip");
+    if (!picture->source_size.isEmpty()) {
+        write_word("picw", picture->source_size.width());
+        write_word("pich", picture->source_size.height());
+    }
+    if (!picture->goal_twips.isEmpty()) {
+        write_word("picwgoal", picture->goal_twips.width());
+        write_word("pichgoal", picture->goal_twips.height());
+    }
+    write_raw("\r\n");
+    write_hex(picture->data);
+    write_raw("}");
+}
+
+void Writer::write_hex(const QByteArray& bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    constexpr qsizetype bytes_per_line = 64;
+    out_.reserve(out_.size() + bytes.size() * 2 + bytes.size() / bytes_per_line * 2 + 2);
+    for (qsizetype start = 0; start < bytes.size(); start += bytes_per_line) {
+        const qsizetype end = std::min(start + bytes_per_line, bytes.size());
+        for (qsizetype i = start; i < end; ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            out_ += digits[byte >> 4];
+            out_ += digits[byte & 15];
+        }
+        out_ += "\r\n";
+    }
+    needs_delimiter_ = false;
 }
 
 // Writes only what differs from the format in force.

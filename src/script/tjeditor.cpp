@@ -1,5 +1,7 @@
 #include "tjeditor.h"
 
+#include "font_choice.h"
+
 #include "memo_rules.h"
 #include "message_box.h"
 #include "paper_drawing.h"
@@ -79,8 +81,7 @@ TJEditor::TJEditor(QJSEngine& engine, std::function<Tfrmpaper*()> current_paper,
                       const QList<QColor>& custom) -> std::optional<QColor> {
         for (int index = 0; index < custom.size(); ++index)
             QColorDialog::setCustomColor(index, custom[index]);
-        const QColor chosen = QColorDialog::getColor(initial, parent);
-        return chosen.isValid() ? std::optional<QColor>(chosen) : std::nullopt;
+        return ask_for_color(initial, parent, QString());
     };
 }
 
@@ -145,7 +146,7 @@ QString TJEditor::text() const {
 
 void TJEditor::set_text(const QString& text) {
     if (Tfrmpaper* paper = current_paper_())
-        paper->memo1->setPlainText(text);
+        paper->set_plain_text(text);
 }
 
 QString TJEditor::title() const {

@@ -1,5 +1,6 @@
 #include "tfrmtrash.h"
 
+#include "dialog_frame.h"
 #include "file_trash.h"
 #include "message_box.h"
 #include "trash_dump.h"
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -23,9 +25,12 @@ Tfrmtrash::Tfrmtrash(const QString& data_folder, Restore restore, QWidget* paren
     : QDialog(parent), data_folder_(data_folder), restore_(std::move(restore)) {
     setObjectName(QStringLiteral("Tfrmtrash"));
     setWindowTitle(QStringLiteral("Trash can"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(565, 352);
+    // Its own title bar with a close box and no other button, above the
+    // papers while it is open; the controls sit where they are designed.
+    client_ = new QWidget;
+    client_->setFixedSize(565, 352);
+    frame_dialog(this, true)->addWidget(client_);
+    setFixedSize(framed_size(client_->size()));
     ask_dump_path = [this] {
         QFileDialog dialog(this);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -40,11 +45,11 @@ Tfrmtrash::Tfrmtrash(const QString& data_folder, Restore restore, QWidget* paren
 }
 
 void Tfrmtrash::create_controls() {
-    Shape1 = new QFrame(this);
+    Shape1 = new QFrame(client_);
     Shape1->setGeometry(8, 8, 457, 305);
     Shape1->setStyleSheet(QStringLiteral(
         "QFrame { background: palette(base); border: 1px solid rgb(153,153,153); }"));
-    ListBox1 = new QListWidget(this);
+    ListBox1 = new QListWidget(client_);
     // Four pixels inside the frame on every side.
     ListBox1->setGeometry(Shape1->geometry().adjusted(4, 4, -4, -4));
     ListBox1->setFrameShape(QFrame::NoFrame);
@@ -66,7 +71,7 @@ void Tfrmtrash::create_controls() {
 }
 
 QPushButton* Tfrmtrash::add_button(const QString& caption, const QRect& place, bool bold) {
-    auto* button = new QPushButton(caption, this);
+    auto* button = new QPushButton(caption, client_);
     button->setGeometry(place);
     button->setFlat(true);
     button->setAutoDefault(false);

@@ -54,4 +54,5 @@ private:
 
     QString data_folder_;
     Restore restore_;
+    QWidget* client_ = nullptr; // the area below the title bar, where the controls are
 };

@@ -1,6 +1,21 @@
 #include "message_box.h"
 
+#include "dialog_frame.h"
+#include "translate_window.h"
+
 #include <QPushButton>
+
+namespace {
+
+// Every box the user sees stays above the papers and speaks the user's
+// language where a translation file says how.
+int shown(QMessageBox& box) {
+    keep_above_papers(&box);
+    translate_window(&box);
+    return box.exec();
+}
+
+} // namespace
 
 QQueue<QMessageBox::StandardButton>& MessageBoxes::answers() {
     static QQueue<QMessageBox::StandardButton> queue;
@@ -25,7 +40,7 @@ QMessageBox::StandardButton MessageBoxes::show(QWidget* parent, QMessageBox::Ico
         return answers().dequeue();
     }
     QMessageBox box(icon, title, text, buttons, parent);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return static_cast<QMessageBox::StandardButton>(shown(box));
 }
 
 void MessageBoxes::set_next_answer(QMessageBox::StandardButton answer) {
@@ -49,7 +64,7 @@ int MessageBoxes::choose(QWidget* parent, const QString& title, const QString& t
         button->setFixedWidth(choice.width);
         buttons.append(button);
     }
-    box.exec();
+    shown(box);
     return int(buttons.indexOf(box.clickedButton()));
 }
 

@@ -8,12 +8,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestBackupCopy : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void copies_everything();
     void linked_folder_is_left_out();
     void backup_on_a_full_disk_leaves_no_partial_copy();
+    void what_is_no_regular_file_is_left_out();
 };
 
 namespace {
@@ -70,7 +73,7 @@ void TestBackupCopy::backup_on_a_full_disk_leaves_no_partial_copy() {
         QSKIP(disk.why_not());
     for (int n = 0; n < 20; ++n)
         write(disk.filePath(QStringLiteral("data/paper%1").arg(n)), QByteArray(3000, 'p'));
-    QCOMPARE(back_up_data(disk.path(), 46000.5), QString());
+    QCOMPARE(back_up_data(disk.path(), 46000.5).error, QString());
     const QStringList first =
         QDir(disk.filePath("data_backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(first.size(), 1);
@@ -81,12 +84,32 @@ void TestBackupCopy::backup_on_a_full_disk_leaves_no_partial_copy() {
     QCOMPARE(taker.write(QByteArray(room - 6 * 4096, 't')), room - 6 * 4096);
     taker.close();
 
-    const QString error = back_up_data(disk.path(), 46001.5);
+    const QString error = back_up_data(disk.path(), 46001.5).error;
     QVERIFY2(error.contains("could not all be copied"), qPrintable(error));
     QCOMPARE(QDir(disk.filePath("data_backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
              first);
     QCOMPARE(read(disk.filePath("data_backup/" + first.first() + "/paper7")),
              QByteArray(3000, 'p'));
+}
+
+// A FIFO would make the copy wait for a writer for ever, a link to a device
+// read for ever.
+void TestBackupCopy::what_is_no_regular_file_is_left_out() {
+    QTemporaryDir home;
+    write(home.filePath("data/paper"), "P");
+    QVERIFY(::mkfifo(QFile::encodeName(home.filePath("data/fifo")).constData(), 0600) == 0);
+    QVERIFY(QFile::link("/dev/zero", home.filePath("data/zero")));
+    const BackupResult backup = back_up_data(home.path(), 46000.5);
+    QCOMPARE(backup.error, QString());
+    QStringList left_out = backup.left_out;
+    left_out.sort();
+    QCOMPARE(left_out, (QStringList{home.filePath("data/fifo"), home.filePath("data/zero")}));
+    const QString copy = home.filePath(
+        "data_backup/" +
+        QDir(home.filePath("data_backup")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0));
+    QCOMPARE(read(copy + "/paper"), QByteArray("P"));
+    QCOMPARE(QDir(copy).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"paper"});
 }
 
 QTEST_GUILESS_MAIN(TestBackupCopy)

@@ -23,6 +23,8 @@ private Q_SLOTS:
     void papers_list_names_visible_papers_in_order();
     void arrange_right_stacks_columns_oldest_first();
     void arrange_skips_locked_papers_when_asked();
+    void arrange_places_exactly_while_snapping_is_on();
+    void balloon_waits_for_the_tray_to_place_the_icon();
     void lower_all_takes_papers_off_the_top();
     void roll_and_unroll_all_leave_hidden_papers();
     void chosen_paper_is_unrolled_and_back_in_place();
@@ -104,6 +106,39 @@ void TestDesktopCommands::arrange_skips_locked_papers_when_asked() {
                    false, QRect(0, 0, 1000, 250));
     QCOMPARE(locked->pos(), QPoint(0, 0));
     QCOMPARE(other->pos(), QPoint(0, 100));
+}
+
+// Snapping matches widths and edges of papers nearby; arranging is no drag,
+// and papers keep their sizes and land where the columns say.
+void TestDesktopCommands::arrange_places_exactly_while_snapping_is_on() {
+    Tfrmpaper* wide = paper("wide", {203, 100});
+    Tfrmpaper* narrow = paper("narrow", {200, 100});
+    Tfrmpaper* next = paper("next", {198, 100});
+    main_controller->settings_.snap = true;
+    arrange_papers(main_controller->paper_list, main_controller->picture_list, ArrangeSide::right,
+                   false, QRect(0, 0, 1000, 250));
+    QCOMPARE(wide->geometry(), QRect(797, 0, 203, 100));
+    QCOMPARE(narrow->geometry(), QRect(800, 100, 200, 100));
+    QCOMPARE(next->geometry(), QRect(599, 0, 198, 100));
+}
+
+// A balloon shown before the tray has the icon points at the screen's top
+// left corner; the first-run balloon waits until the icon is in place.
+void TestDesktopCommands::balloon_waits_for_the_tray_to_place_the_icon() {
+    int asked = 0;
+    QRect shown_at;
+    QRect icon(0, 0, 22, 22);
+    when_tray_icon_placed(
+        main_controller.get(),
+        [&] {
+            if (++asked == 3)
+                icon.moveTo(1257, 1);
+            return icon;
+        },
+        [&] { shown_at = icon; });
+    QVERIFY(QTest::qWaitFor([&] { return shown_at.isValid(); }, 2000));
+    QCOMPARE(shown_at, QRect(1257, 1, 22, 22));
+    QCOMPARE(asked, 3);
 }
 
 void TestDesktopCommands::lower_all_takes_papers_off_the_top() {

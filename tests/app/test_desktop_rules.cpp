@@ -10,6 +10,8 @@ private Q_SLOTS:
     void shake();
     void visible_position_data();
     void visible_position();
+    void tray_icon_placed_data();
+    void tray_icon_placed();
 };
 
 void TestDesktopRules::menu_caption_data() {
@@ -34,6 +36,8 @@ void TestDesktopRules::menu_caption_data() {
     QTest::newRow("empty paper") << ""
                                  << ""
                                  << "";
+    QTest::newRow("pictures in the first line")
+        << "" << QStringLiteral("\uFFFCscreenshot\uFFFC\nmore") << "screenshot";
 }
 
 void TestDesktopRules::menu_caption() {
@@ -73,6 +77,21 @@ void TestDesktopRules::visible_position() {
     QFETCH(QPoint, position);
     const QList<QRect> screens{{0, 0, 1280, 800}, {1280, 0, 1024, 768}};
     QCOMPARE(::visible_position(rect, screens), position);
+}
+
+void TestDesktopRules::tray_icon_placed_data() {
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("placed");
+    QTest::newRow("shown, not yet in the tray") << QRect(0, 0, 22, 22) << false;
+    QTest::newRow("in the tray at the top right") << QRect(1257, 1, 22, 22) << true;
+    QTest::newRow("in a tray at the bottom left") << QRect(0, 778, 22, 22) << true;
+    QTest::newRow("no geometry") << QRect() << false;
+}
+
+void TestDesktopRules::tray_icon_placed() {
+    QFETCH(QRect, geometry);
+    QFETCH(bool, placed);
+    QCOMPARE(::tray_icon_placed(geometry), placed);
 }
 
 QTEST_APPLESS_MAIN(TestDesktopRules)

@@ -13,6 +13,7 @@ private Q_SLOTS:
     void lookup();
     void assign_data();
     void assign();
+    void assign_all_is_one_assign_after_another();
     void missing_file_reads_defaults_and_first_write_creates_it();
     void write_keeps_foreign_edits();
     void lines_not_written_keep_their_bytes();
@@ -106,6 +107,31 @@ void TestProfileFile::assign() {
     ProfileLines result = sample;
     profile_assign(result, section, key, value);
     QCOMPARE(result, lines);
+    ProfileLines all_at_once = sample;
+    profile_assign_all(all_at_once, {{section, key, value}});
+    QCOMPARE(all_at_once, lines);
+}
+
+// The settings are written at exit in one pass, however long the file: the
+// same lines as writing one key after the other.
+void TestProfileFile::assign_all_is_one_assign_after_another() {
+    const QList<ProfileFile::Entry> entries = {
+        {"setting", "snap", "0"},         {"pict", "count", "2"},
+        {"Setting", "hotkey", "5"},       {"globalsetting", "EMPTY", "x"},
+        {"lastscripts", "0", "/a.js"},    {"PICT", "0", "1,2,3"},
+        {"setting", "HOTKEY", "6"},       {"setting", "zorder", "a,b"},
+        {"globalsetting", "new", "y\nz"}, {"lastscripts", "1", "/b.js"},
+    };
+    for (const ProfileLines& start :
+         {sample, ProfileLines(), ProfileLines{"[setting]\r"},
+          ProfileLines{"[x]", "[setting]", "a=1", "[setting]", "b=2"}}) {
+        ProfileLines one_by_one = start;
+        for (const ProfileFile::Entry& entry : entries)
+            profile_assign(one_by_one, entry.section, entry.key, entry.value);
+        ProfileLines all_at_once = start;
+        profile_assign_all(all_at_once, entries);
+        QCOMPARE(all_at_once, one_by_one);
+    }
 }
 
 void TestProfileFile::missing_file_reads_defaults_and_first_write_creates_it() {

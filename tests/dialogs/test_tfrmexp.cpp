@@ -1,7 +1,9 @@
+#include "dialog_frame.h"
 #include "modal_dialog.h"
 #include "tfrmexp.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
@@ -24,7 +27,11 @@ class TestTfrmexp : public QObject {
 private Q_SLOTS:
     void each_use_shows_only_its_page_data();
     void each_use_shows_only_its_page();
-    void on_top_follows_the_caller();
+    void first_field_has_the_focus_data();
+    void first_field_has_the_focus();
+    void fits_a_small_work_area();
+    void hotkey_field_names_the_key_data();
+    void hotkey_field_names_the_key();
     void buttons_end_the_dialog_data();
     void buttons_end_the_dialog();
     void enter_and_escape_data();
@@ -102,10 +109,17 @@ void TestTfrmexp::each_use_shows_only_its_page() {
     QFETCH(QString, sheet);
     Tfrmexp dialog(page, nullptr);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("setting"));
-    QCOMPARE(dialog.size(), QSize(546, 540));
+    // The pages take 546 × 540 below the dialog's own title bar, which has
+    // no buttons: the window manager draws none, nor any border.
+    QCOMPARE(dialog.size(), framed_size(QSize(546, 540)));
     QVERIFY(dialog.windowFlags().testFlag(Qt::Tool));
-    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    auto* caption = dialog.findChild<DialogCaption*>();
+    QVERIFY(caption);
+    QCOMPARE(caption->title()->text(), QStringLiteral("setting"));
+    QVERIFY(!caption->close_box());
+    // Papers that stay on top do not cover it.
+    QVERIFY(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QTabWidget* tabs = dialog.PageControl1;
     QCOMPARE(tabs->count(), 8);
     for (int i = 0; i < tabs->count(); ++i)
@@ -120,9 +134,79 @@ void TestTfrmexp::each_use_shows_only_its_page() {
     QCOMPARE(tabs->currentIndex(), int(page));
 }
 
-void TestTfrmexp::on_top_follows_the_caller() {
-    Tfrmexp on_top(Tfrmexp::title, nullptr, true);
-    QVERIFY(on_top.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+void TestTfrmexp::first_field_has_the_focus_data() {
+    QTest::addColumn<Tfrmexp::Page>("page");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("expire date") << Tfrmexp::expire_date << "MonthCalendar1";
+    QTest::newRow("script") << Tfrmexp::script_settings << "ComboBox1";
+    QTest::newRow("max pict") << Tfrmexp::max_pict_size << "SpinEdit2";
+    QTest::newRow("hotkey") << Tfrmexp::hotkey << "Edit2";
+    QTest::newRow("memo") << Tfrmexp::memotext << "Memo1";
+    QTest::newRow("title") << Tfrmexp::title << "Edittitle";
+    QTest::newRow("global") << Tfrmexp::global << "CheckBox_ini_confirmremove";
+    QTest::newRow("sync") << Tfrmexp::synchronization << "CheckListBox_online";
+}
+
+// What the user types right after opening a page goes to its first field.
+void TestTfrmexp::first_field_has_the_focus() {
+    QFETCH(Tfrmexp::Page, page);
+    QFETCH(QString, field);
+    Tfrmexp dialog(page, nullptr);
+    QWidget* focused = nullptr;
+    run_modal(dialog, [&] {
+        QApplication::setActiveWindow(&dialog);
+        focused = QApplication::focusWidget();
+        dialog.done(Tfrmexp::cancel);
+    });
+    QVERIFY(focused);
+    // A calendar's or an editable list's focus is in a part of it.
+    const auto* expected = dialog.findChild<QWidget*>(field);
+    QVERIFY2(focused == expected || expected->isAncestorOf(focused),
+             qPrintable(focused->objectName() + " " + focused->metaObject()->className()));
+}
+
+// On a screen whose work area is 320 pixels high the dialog stays within it,
+// and the page scrolls to its buttons.
+void TestTfrmexp::fits_a_small_work_area() {
+    Tfrmexp dialog(Tfrmexp::global, nullptr);
+    const QRect work_area(0, 24, 640, 320);
+    dialog.place_in(work_area);
+    dialog.show();
+    QVERIFY(work_area.contains(dialog.geometry()));
+    QCOMPARE(dialog.height(), 320);
+    auto* scroll = dialog.findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    scroll->ensureWidgetVisible(dialog.BitBtn12);
+    const QRect set_button(dialog.BitBtn12->mapTo(&dialog, QPoint()), dialog.BitBtn12->size());
+    QVERIFY2(dialog.rect().contains(set_button), "the Set button cannot be reached");
+}
+
+void TestTfrmexp::hotkey_field_names_the_key_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("F9") << int(Qt::Key_F9) << "120"
+                        << "F9";
+    QTest::newRow("a letter") << int(Qt::Key_Q) << "81"
+                              << "Q";
+    QTest::newRow("home") << int(Qt::Key_Home) << "36"
+                          << "Home";
+}
+
+// The field keeps the key's code; beside it the key's name tells the user
+// what was captured.
+void TestTfrmexp::hotkey_field_names_the_key() {
+    QFETCH(int, key);
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    Tfrmexp dialog(Tfrmexp::hotkey, nullptr);
+    dialog.fill_hotkey_page({QStringLiteral("0"), false, false, false, 0});
+    QCOMPARE(dialog.Label_hotkey_name->text(), QString());
+    QTest::keyClick(dialog.Edit2, Qt::Key(key));
+    QCOMPARE(dialog.Edit2->text(), code);
+    QCOMPARE(dialog.Label_hotkey_name->text(), name);
+    dialog.fill_hotkey_page({QStringLiteral("112"), false, false, false, 0});
+    QCOMPARE(dialog.Label_hotkey_name->text(), QStringLiteral("F1"));
 }
 
 void TestTfrmexp::buttons_end_the_dialog_data() {

@@ -337,6 +337,9 @@ void TestTfrmexpPages::title_page_round_trip() {
     Tfrmexp dialog(Tfrmexp::title, nullptr);
     dialog.fill_title_page({QStringLiteral("Shopping"), 22});
     const int result = run_modal(dialog, [&] {
+        // The field opens with the focus and its text selected: typing
+        // would replace it.
+        QTest::keyClick(dialog.Edittitle, Qt::Key_End);
         QTest::keyClicks(dialog.Edittitle, QStringLiteral(" list"));
         click(dialog, "BitBtn10");
     });

@@ -7,6 +7,8 @@ class TestVirtualKey : public QObject {
 private Q_SLOTS:
     void codes_data();
     void codes();
+    void names_data();
+    void names();
 };
 
 void TestVirtualKey::codes_data() {
@@ -65,5 +67,30 @@ void TestVirtualKey::codes() {
     QCOMPARE(virtual_key_code(Qt::Key(key), keypad).value_or(-1), expected);
 }
 
-QTEST_APPLESS_MAIN(TestVirtualKey)
+void TestVirtualKey::names_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("none") << 0 << "";
+    QTest::newRow("F9") << 120 << "F9";
+    QTest::newRow("F24") << 135 << "F24";
+    QTest::newRow("letter") << 81 << "Q";
+    QTest::newRow("digit") << 48 << "0";
+    QTest::newRow("keypad digit") << 101 << "Num 5";
+    QTest::newRow("keypad plus") << 107 << "Num +";
+    QTest::newRow("space") << 32 << "Space";
+    QTest::newRow("home") << 36 << "Home";
+    QTest::newRow("semicolon, not colon") << 186 << ";";
+    QTest::newRow("tab, not back tab") << 9 << "Tab";
+    QTest::newRow("no key") << 7 << "";
+    QTest::newRow("negative") << -5 << "";
+}
+
+void TestVirtualKey::names() {
+    QFETCH(int, code);
+    QFETCH(QString, name);
+    QCOMPARE(virtual_key_name(code), name);
+}
+
+// Key names come from the platform: the test runs as a GUI application.
+QTEST_MAIN(TestVirtualKey)
 #include "test_virtual_key.moc"

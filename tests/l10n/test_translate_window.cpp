@@ -21,6 +21,8 @@ private Q_SLOTS:
     void kinds_data();
     void kinds();
     void empty_key_leaves_separators_and_filled_texts();
+    void label_lines_data();
+    void label_lines();
 };
 
 namespace {
@@ -120,6 +122,36 @@ void TestTranslateWindow::empty_key_leaves_separators_and_filled_texts() {
     QVERIFY(separator->isSeparator());
     QCOMPARE(separator->text(), QString());
     QCOMPARE(button->text() + "|" + button->toolTip(), "Leer|Leer");
+}
+
+void TestTranslateWindow::label_lines_data() {
+    QTest::addColumn<QString>("designed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("one line") << "Remove this?"
+                              << "Entfernen?";
+    QTest::newRow("a question in two languages")
+        << QStringLiteral("Remove this?\nメモを消しますか?") << "Entfernen?\nZettel entfernen?";
+    QTest::newRow("a line without an entry stays")
+        << QStringLiteral("Remove this?\nOther") << "Entfernen?\nOther";
+    QTest::newRow("empty lines stay empty") << "Remove this?\n\nOther"
+                                            << "Entfernen?\n\nOther";
+    QTest::newRow("no line has an entry") << "One\nOther"
+                                          << "One\nOther";
+    QTest::newRow("a line translated to nothing goes")
+        << QStringLiteral("Remove this?\nゴミ箱へ") << "Entfernen?";
+}
+
+// A label of several lines (a message box's text) without an entry of its
+// own has its lines translated one by one.
+void TestTranslateWindow::label_lines() {
+    QFETCH(QString, designed);
+    QFETCH(QString, shown);
+    QWidget window;
+    auto* label = new QLabel(designed, &window);
+    translate_window(&window, Translations::parse(QStringLiteral(
+                                  "Remove this?=Entfernen?\n"
+                                  "メモを消しますか?=Zettel entfernen?\nゴミ箱へ=\n=Leer")));
+    QCOMPARE(label->text(), shown);
 }
 
 QTEST_MAIN(TestTranslateWindow)

@@ -42,6 +42,13 @@ void TestTranslations::lookup_data() {
                         << "Old" << true << "Alt";
     QTest::newRow("key ends at the first =") << "a=b=c"
                                              << "a" << true << "b=c";
+    QTest::newRow("an escaped = belongs to the key")
+        << "Hotkey  (0\\=disable)=Taste (0 = aus)"
+        << "Hotkey  (0=disable)" << true << "Taste (0 = aus)";
+    QTest::newRow("two escaped = in the key") << "a\\=b \\= c=d"
+                                              << "a=b = c" << true << "d";
+    QTest::newRow("a backslash elsewhere stays") << "C:\\x=y\\=z"
+                                                 << "C:\\x" << true << "y\\=z";
     QTest::newRow("empty key") << "New=Neu\n=Leer"
                                << "" << true << "Leer";
     QTest::newRow("empty value") << "New="

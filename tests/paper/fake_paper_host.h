@@ -5,8 +5,10 @@
 #include "settings.h"
 #include "tfrmpaper.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <functional>
 
 // Stands in for the main controller around papers under test.
@@ -23,6 +25,20 @@ public:
     int closed_by_system = 0;
 
     FakePaperHost() { settings_.default_font = {"DejaVu Sans", 10, 0}; }
+
+    // A paper on the screen holding the text, active, with the keyboard
+    // focus in its text. The test deletes it with the others in `papers`.
+    Tfrmpaper* make_paper(const QString& text = {}) {
+        auto* paper = new Tfrmpaper(*this, nullptr);
+        paper->set_created(46000.0 + papers.size());
+        paper->setGeometry(100, 100, 200, 120);
+        paper->memo1->setPlainText(text);
+        paper->show();
+        papers.append(paper);
+        QApplication::setActiveWindow(paper);
+        paper->memo1->setFocus();
+        return paper;
+    }
 
     const Settings& settings() const override { return settings_; }
     QFont default_font() const override {

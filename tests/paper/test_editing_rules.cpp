@@ -1,4 +1,5 @@
 #include "dropped_files.h"
+#include "paper_pictures.h"
 #include "text_style.h"
 #include "url_detection.h"
 
@@ -11,7 +12,7 @@ Q_DECLARE_METATYPE(DropAction)
 Q_DECLARE_METATYPE(TextStyle)
 
 // The editing rules of a text paper: addresses in the text, dropped files,
-// style toggles.
+// style toggles, font changes, the size of pictures put into the text.
 class TestEditingRules : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -28,6 +29,10 @@ private Q_SLOTS:
     void dropped_file_content();
     void style_toggle_touches_its_own_style_data();
     void style_toggle_touches_its_own_style();
+    void font_change_holds_what_changed_data();
+    void font_change_holds_what_changed();
+    void picture_size_in_text_data();
+    void picture_size_in_text();
 };
 
 void TestEditingRules::urls_in_text_data() {
@@ -99,28 +104,38 @@ void TestEditingRules::drop_decision_data() {
     QTest::addColumn<bool>("text_visible");
     QTest::addColumn<bool>("locked");
     QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("picture");
     QTest::addColumn<DropAction>("action");
+    QTest::newRow("picture goes into the text")
+        << "/a/shot.png" << true << false << true << true << DropAction::insert_picture;
+    QTest::newRow("picture with another name")
+        << "/a/shot.dat" << true << false << true << true << DropAction::insert_picture;
+    QTest::newRow("picture on a locked paper")
+        << "/a/shot.png" << true << true << true << true << DropAction::nothing;
+    QTest::newRow("picture behind a view")
+        << "/a/shot.png" << false << false << true << true << DropAction::nothing;
     QTest::newRow("script file asks")
-        << "/a/b.dms" << true << false << true << DropAction::ask_script;
+        << "/a/b.dms" << true << false << true << false << DropAction::ask_script;
     QTest::newRow("text file in capitals asks")
-        << "/a/B.TXT" << true << false << true << DropAction::ask_script;
+        << "/a/B.TXT" << true << false << true << false << DropAction::ask_script;
     QTest::newRow("text file on a locked paper: front only")
-        << "/a/b.txt" << true << true << true << DropAction::front_only;
+        << "/a/b.txt" << true << true << true << false << DropAction::front_only;
     QTest::newRow("text file behind a view: front only")
-        << "/a/b.txt" << false << false << true << DropAction::front_only;
+        << "/a/b.txt" << false << false << true << false << DropAction::front_only;
     QTest::newRow("missing text file: front only")
-        << "/a/b.Dms" << true << false << false << DropAction::front_only;
-    QTest::newRow("rtf file loads") << "/a/b.rtf" << true << false << true << DropAction::load_text;
+        << "/a/b.Dms" << true << false << false << false << DropAction::front_only;
+    QTest::newRow("rtf file loads")
+        << "/a/b.rtf" << true << false << true << false << DropAction::load_text;
     QTest::newRow("file without extension loads")
-        << "/a/notes" << true << false << true << DropAction::load_text;
+        << "/a/notes" << true << false << true << false << DropAction::load_text;
     QTest::newRow("txt inside the name is no text file")
-        << "/a/b.txt.bak" << true << false << true << DropAction::load_text;
+        << "/a/b.txt.bak" << true << false << true << false << DropAction::load_text;
     QTest::newRow("other file on a locked paper")
-        << "/a/b.rtf" << true << true << true << DropAction::nothing;
+        << "/a/b.rtf" << true << true << true << false << DropAction::nothing;
     QTest::newRow("other file behind a view")
-        << "/a/b.rtf" << false << false << true << DropAction::nothing;
+        << "/a/b.rtf" << false << false << true << false << DropAction::nothing;
     QTest::newRow("missing other file")
-        << "/a/b.rtf" << true << false << false << DropAction::nothing;
+        << "/a/b.rtf" << true << false << false << false << DropAction::nothing;
 }
 
 void TestEditingRules::drop_decision() {
@@ -128,8 +143,9 @@ void TestEditingRules::drop_decision() {
     QFETCH(bool, text_visible);
     QFETCH(bool, locked);
     QFETCH(bool, exists);
+    QFETCH(bool, picture);
     QFETCH(DropAction, action);
-    QCOMPARE(drop_action(path, text_visible, locked, exists), action);
+    QCOMPARE(drop_action(path, text_visible, locked, exists, picture), action);
 }
 
 void TestEditingRules::script_question_names_the_file_only() {
@@ -154,11 +170,14 @@ void TestEditingRules::dropped_file_content() {
     QFETCH(bool, bold);
     QTextDocument document;
     document.setPlainText(QStringLiteral("old text"));
-    load_text_file(bytes, document);
+    load_text_file(bytes, document, font_format(QFont(QStringLiteral("DejaVu Serif"), 9)));
     QCOMPARE(document.toPlainText(), text);
     QTextCursor first(&document);
     first.setPosition(1);
     QCOMPARE(has_style(first.charFormat(), TextStyle::bold), bold);
+    // Plain text has the paper's font of its own; rich text its own formats.
+    QCOMPARE(first.charFormat().fontFamilies().toStringList().value(0) == "DejaVu Serif",
+             !bytes.startsWith("{\\rtf"));
 }
 
 void TestEditingRules::style_toggle_touches_its_own_style_data() {
@@ -202,6 +221,68 @@ void TestEditingRules::style_toggle_touches_its_own_style() {
             QCOMPARE(has_style(probe.charFormat(), other), expected);
         }
     }
+}
+
+void TestEditingRules::font_change_holds_what_changed_data() {
+    QTest::addColumn<QFont>("after");
+    QTest::addColumn<QString>("change"); // the properties the change sets
+    const QFont before(QStringLiteral("DejaVu Sans"), 10);
+    const auto with = [&before](const std::function<void(QFont&)>& edit) {
+        QFont font = before;
+        edit(font);
+        return font;
+    };
+    QTest::newRow("nothing") << before << "";
+    QTest::newRow("the same font with its style named")
+        << with([](QFont& f) { f.setStyleName(QStringLiteral("Book")); }) << "";
+    QTest::newRow("face") << with([](QFont& f) { f.setFamilies({QStringLiteral("DejaVu Serif")}); })
+                          << "family";
+    QTest::newRow("size") << with([](QFont& f) { f.setPointSize(14); }) << "size";
+    QTest::newRow("bold") << with([](QFont& f) { f.setBold(true); }) << "weight";
+    QTest::newRow("italic") << with([](QFont& f) { f.setItalic(true); }) << "italic";
+    QTest::newRow("underline and strike-out") << with([](QFont& f) {
+        f.setUnderline(true);
+        f.setStrikeOut(true);
+    }) << "underline strike";
+}
+
+void TestEditingRules::font_change_holds_what_changed() {
+    QFETCH(QFont, after);
+    QFETCH(QString, change);
+    const QTextCharFormat format = font_change(QFont(QStringLiteral("DejaVu Sans"), 10), after);
+    QStringList set;
+    const std::pair<QTextFormat::Property, const char*> properties[] = {
+        {QTextFormat::FontFamilies, "family"},
+        {QTextFormat::FontPointSize, "size"},
+        {QTextFormat::FontWeight, "weight"},
+        {QTextFormat::FontItalic, "italic"},
+        {QTextFormat::TextUnderlineStyle, "underline"},
+        {QTextFormat::FontStrikeOut, "strike"}};
+    for (const auto& [property, name] : properties) {
+        if (format.hasProperty(property))
+            set << QString::fromLatin1(name);
+    }
+    QCOMPARE(set.join(u' '), change);
+    QCOMPARE(format.properties().size(), set.size());
+}
+
+void TestEditingRules::picture_size_in_text_data() {
+    QTest::addColumn<QSize>("image");
+    QTest::addColumn<int>("text_width");
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("narrower than the text") << QSize(40, 30) << 190 << QSize(40, 30);
+    QTest::newRow("as wide as the text") << QSize(190, 30) << 190 << QSize(190, 30);
+    QTest::newRow("a screenshot") << QSize(1920, 1080) << 290 << QSize(290, 163);
+    QTest::newRow("a tall strip") << QSize(400, 4000) << 100 << QSize(100, 1000);
+    QTest::newRow("a thin line stays a pixel high") << QSize(4000, 1) << 100 << QSize(100, 1);
+    QTest::newRow("no room at all") << QSize(50, 50) << 0 << QSize(1, 1);
+}
+
+void TestEditingRules::picture_size_in_text() {
+    QFETCH(QSize, image);
+    QFETCH(int, text_width);
+    QFETCH(QSize, shown);
+    QCOMPARE(::picture_size_in_text(image, text_width), shown);
 }
 
 QTEST_GUILESS_MAIN(TestEditingRules)

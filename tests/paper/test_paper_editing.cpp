@@ -1,17 +1,17 @@
+#include "color_ref.h"
 #include "fake_paper_host.h"
-#include "message_box.h"
 #include "paper_editing.h"
+#include "paper_file.h"
+#include "rtf.h"
 #include "text_menu.h"
 #include "text_style.h"
 #include "tfrmexp.h"
 #include "title_button.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -19,38 +19,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
-#include <QUrl>
 
 #include <memory>
-
-// Collects the addresses the program asks the desktop to open.
-class OpenedUrls : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
-// Records the keys a stand-in web view receives.
-class KeyRecorder : public QWidget {
-public:
-    using QWidget::QWidget;
-    QStringList keys;
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            keys.append(QStringLiteral("%1 %2 %3")
-                            .arg(event->type() == QEvent::KeyPress ? "down" : "up")
-                            .arg(QKeySequence(key->key()).toString())
-                            .arg(int(key->modifiers())));
-            return true;
-        }
-        return QWidget::event(event);
-    }
-};
 
 class TestPaperEditing : public QObject {
     Q_OBJECT
@@ -64,24 +34,16 @@ private Q_SLOTS:
     void shortcuts_change_the_text();
     void font_command_sets_the_chosen_font_data();
     void font_command_sets_the_chosen_font();
+    void chosen_colour_is_saved();
     void reset_style_gives_the_default_font();
     void title_dialog_data();
     void title_dialog();
     void cancelled_title_dialog_restores_the_bar_height();
     void shift_wheel_pages_data();
     void shift_wheel_pages();
-    void urls_are_underlined_without_changing_the_text();
-    void double_click_on_a_url_opens_it_data();
-    void double_click_on_a_url_opens_it();
-    void dropped_files_data();
-    void dropped_files();
-    void file_dropped_on_the_text_is_taken();
-    void reset_to_text_mode_brings_the_text_back();
-    void enter_on_a_web_view_sends_ctrl_m_data();
-    void enter_on_a_web_view_sends_ctrl_m();
 
 private:
-    Tfrmpaper* make_paper(const QString& text = {});
+    Tfrmpaper* make_paper(const QString& text = {}) { return host->make_paper(text); }
     std::unique_ptr<FakePaperHost> host;
 };
 
@@ -92,18 +54,6 @@ void TestPaperEditing::init() {
 void TestPaperEditing::cleanup() {
     qDeleteAll(host->papers);
     host.reset();
-}
-
-Tfrmpaper* TestPaperEditing::make_paper(const QString& text) {
-    auto* paper = new Tfrmpaper(*host, nullptr);
-    paper->set_created(46000.0 + host->papers.size());
-    paper->setGeometry(100, 100, 200, 120);
-    paper->memo1->setPlainText(text);
-    paper->show();
-    host->papers.append(paper);
-    QApplication::setActiveWindow(paper);
-    paper->memo1->setFocus();
-    return paper;
 }
 
 namespace {
@@ -218,37 +168,113 @@ void TestPaperEditing::shortcuts_change_the_text() {
 
 void TestPaperEditing::font_command_sets_the_chosen_font_data() {
     QTest::addColumn<bool>("locked");
-    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("font");   // "serif", "as offered" or "" (cancelled)
+    QTest::addColumn<QString>("colour"); // a colour, "as offered" or "" (cancelled)
     QTest::addColumn<QString>("family");
-    QTest::newRow("chosen font") << false << true << "DejaVu Serif";
-    QTest::newRow("cancelled") << false << false << "DejaVu Sans Mono";
-    QTest::newRow("locked") << true << true << "DejaVu Sans Mono";
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("foreground"); // "" for the paper's own text colour
+    QTest::addColumn<bool>("colour_asked");
+    QTest::newRow("font, colour cancelled") << false << "serif"
+                                            << ""
+                                            << "DejaVu Serif" << 17 << "" << true;
+    QTest::newRow("font and colour") << false << "serif"
+                                     << "#ff0000"
+                                     << "DejaVu Serif" << 17 << "#ff0000" << true;
+    QTest::newRow("colour only") << false << "as offered"
+                                 << "#0000ff"
+                                 << "DejaVu Sans Mono" << 13 << "#0000ff" << true;
+    QTest::newRow("nothing changed") << false << "as offered"
+                                     << "as offered"
+                                     << "DejaVu Sans Mono" << 13 << "" << true;
+    QTest::newRow("font cancelled") << false << ""
+                                    << "#ff0000"
+                                    << "DejaVu Sans Mono" << 13 << "" << false;
+    QTest::newRow("locked") << true << "serif"
+                            << "#ff0000"
+                            << "DejaVu Sans Mono" << 13 << "" << false;
 }
 
+// "Font ..." asks for the font, then for the colour, each starting from what
+// the selection shows; what the user left as it was stays as it was.
 void TestPaperEditing::font_command_sets_the_chosen_font() {
     QFETCH(bool, locked);
-    QFETCH(bool, chosen);
+    QFETCH(QString, font);
+    QFETCH(QString, colour);
     QFETCH(QString, family);
+    QFETCH(int, size);
+    QFETCH(QString, foreground);
+    QFETCH(bool, colour_asked);
     host->settings_.default_font = {"DejaVu Sans Mono", 13, 0};
     Tfrmpaper* paper = make_paper("abcd");
     if (locked)
         paper->btn_lockClick();
     select(paper->memo1, 0, 4);
+    const QTextCharFormat before = format_at(paper->memo1, 2);
     QFont offered;
     paper->editing->choose_font = [&](const QFont& initial, QWidget*) -> std::optional<QFont> {
         offered = initial;
-        if (!chosen)
+        if (font.isEmpty())
             return std::nullopt;
-        QFont font("DejaVu Serif");
-        font.setPointSize(17);
-        return font;
+        if (font == "as offered")
+            return initial;
+        QFont serif("DejaVu Serif");
+        serif.setPointSize(17);
+        return serif;
+    };
+    std::optional<QColor> offered_colour;
+    paper->editing->choose_color = [&](const QColor& initial, QWidget*) -> std::optional<QColor> {
+        offered_colour = initial;
+        if (colour.isEmpty())
+            return std::nullopt;
+        return colour == "as offered" ? initial : QColor(colour);
     };
     paper->editing->Font1Click();
+
+    // The dialogs open on the paper's font and text colour: the selection
+    // has none of its own.
     QCOMPARE(offered.family(), QStringLiteral("DejaVu Sans Mono"));
     QCOMPARE(offered.pointSize(), 13);
-    const QFont result =
-        paper->memo1->currentCharFormat().font().resolve(paper->memo1->document()->defaultFont());
-    QCOMPARE(result.family(), family);
+    QVERIFY(!offered.italic());
+    QCOMPARE(offered_colour.has_value(), colour_asked);
+    if (offered_colour)
+        QCOMPARE(*offered_colour, to_qcolor(paper->colors().font_color));
+    const QTextCharFormat after = format_at(paper->memo1, 2);
+    const QFont shown = after.font().resolve(paper->memo1->document()->defaultFont());
+    QCOMPARE(shown.family(), family);
+    QCOMPARE(shown.pointSize(), size);
+    QCOMPARE(after.hasProperty(QTextFormat::ForegroundBrush) ? after.foreground().color().name()
+                                                             : QString(),
+             foreground);
+    if (family == "DejaVu Sans Mono" && foreground.isEmpty())
+        QCOMPARE(after, before);
+}
+
+// A colour chosen for the text is written to the paper file as RTF's text
+// colour and comes back with the file.
+void TestPaperEditing::chosen_colour_is_saved() {
+    Tfrmpaper* paper = make_paper("abcd");
+    select(paper->memo1, 1, 3);
+    paper->editing->choose_font = [](const QFont& initial, QWidget*) { return initial; };
+    paper->editing->choose_color = [](const QColor&, QWidget*) -> std::optional<QColor> {
+        return QColor(0, 128, 0);
+    };
+    paper->editing->Font1Click();
+    const QByteArray file = paper_file_bytes(paper->record(), *paper->memo1->document(), {});
+    QVERIFY(file.contains("\\red0\\green128\\blue0;"));
+    QVERIFY(file.contains("\\cf1"));
+    const auto read = read_paper_bytes(file);
+    QVERIFY(read);
+    QCOMPARE(rtf::plain_text(*read->body), QStringLiteral("abcd"));
+    QTextCursor cursor(read->body.get());
+    for (const auto& [position, colour] : std::initializer_list<std::pair<int, QString>>{
+             {1, ""}, {2, "#008000"}, {3, "#008000"}, {4, ""}}) {
+        cursor.setPosition(position);
+        const QTextCharFormat format = cursor.charFormat();
+        QCOMPARE(format.hasProperty(QTextFormat::ForegroundBrush)
+                     ? format.foreground().color().name()
+                     : QString(),
+                 colour);
+    }
 }
 
 void TestPaperEditing::reset_style_gives_the_default_font() {
@@ -375,177 +401,6 @@ void TestPaperEditing::shift_wheel_pages() {
     const auto [alone, step] = scrolled(false);
     const auto [with_paper, same_step] = scrolled(true);
     QCOMPARE(with_paper - alone, extra * step);
-}
-
-void TestPaperEditing::urls_are_underlined_without_changing_the_text() {
-    Tfrmpaper* paper = make_paper("see www.example.org and\nhttp://a.example/b.");
-    QStringList underlined;
-    for (const QTextEdit::ExtraSelection& link : paper->memo1->extraSelections()) {
-        QVERIFY(link.format.fontUnderline());
-        underlined.append(link.cursor.selectedText());
-    }
-    QCOMPARE(underlined, (QStringList{"www.example.org", "http://a.example/b"}));
-    QVERIFY(!format_at(paper->memo1, 6).fontUnderline());
-    paper->memo1->setPlainText("no more links");
-    QVERIFY(paper->memo1->extraSelections().isEmpty());
-}
-
-void TestPaperEditing::double_click_on_a_url_opens_it_data() {
-    QTest::addColumn<bool>("double_click");
-    QTest::addColumn<int>("column"); // a character of "go http://x.example/y here"
-    QTest::addColumn<QStringList>("opened");
-    QTest::newRow("double click on it") << true << 8 << QStringList{"http://x.example/y"};
-    QTest::newRow("single click") << false << 8 << QStringList{};
-    QTest::newRow("double click on its last character")
-        << true << 20 << QStringList{"http://x.example/y"};
-    QTest::newRow("double click on the space after it") << true << 21 << QStringList{};
-    QTest::newRow("double click beside it") << true << 24 << QStringList{};
-}
-
-void TestPaperEditing::double_click_on_a_url_opens_it() {
-    QFETCH(bool, double_click);
-    QFETCH(int, column);
-    QFETCH(QStringList, opened);
-    OpenedUrls urls;
-    QDesktopServices::setUrlHandler("http", &urls, "open");
-    Tfrmpaper* paper = make_paper("go http://x.example/y here");
-    QTextCursor cursor(paper->memo1->document());
-    cursor.setPosition(column);
-    const QPoint at = paper->memo1->cursorRect(cursor).center() + QPoint(2, 0);
-    QWidget* viewport = paper->memo1->viewport();
-    if (double_click)
-        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
-    else
-        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-    QDesktopServices::unsetUrlHandler("http");
-    QStringList seen;
-    for (const QUrl& url : urls.urls)
-        seen.append(url.toString());
-    QCOMPARE(seen, opened);
-    if (!opened.isEmpty())
-        QCOMPARE(paper->memo1->textCursor().selectedText(), opened.first());
-}
-
-void TestPaperEditing::dropped_files_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("locked");
-    QTest::addColumn<QMessageBox::StandardButton>("answer"); // NoButton: no question
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("script");
-    QTest::newRow("script file, Yes")
-        << "run.dms" << QByteArray("x") << false << QMessageBox::Yes << "old" << true;
-    QTest::newRow("text file in capitals, No") << "NOTE.TXT" << QByteArray("new words") << false
-                                               << QMessageBox::No << "new words" << false;
-    QTest::newRow("text file, Cancel")
-        << "note.txt" << QByteArray("new") << false << QMessageBox::Cancel << "old" << false;
-    QTest::newRow("rtf file, no question") << "doc.rtf" << QByteArray("{\\rtf1 {\\b rich}}")
-                                           << false << QMessageBox::NoButton << "rich" << false;
-    QTest::newRow("locked paper takes nothing")
-        << "note.txt" << QByteArray("new") << true << QMessageBox::NoButton << "old" << false;
-}
-
-void TestPaperEditing::dropped_files() {
-    QFETCH(QString, name);
-    QFETCH(QByteArray, bytes);
-    QFETCH(bool, locked);
-    QFETCH(QMessageBox::StandardButton, answer);
-    QFETCH(QString, text);
-    QFETCH(bool, script);
-    QTemporaryDir folder;
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-    file.close();
-    Tfrmpaper* paper = make_paper("old");
-    if (locked)
-        paper->btn_lockClick();
-    const qsizetype asked_before = MessageBoxes::answered_texts().size();
-    if (answer != QMessageBox::NoButton)
-        MessageBoxes::set_next_answer(answer);
-
-    paper->editing->drop_file(path);
-
-    const QStringList asked = MessageBoxes::answered_texts().mid(asked_before);
-    QCOMPARE(asked,
-             answer == QMessageBox::NoButton
-                 ? QStringList{}
-                 : QStringList{"Are you sure you want to load \"" + name + "\" as Script file?"});
-    QCOMPARE(paper->memo1->toPlainText(), text);
-    QCOMPARE(paper->record().script_path, script ? path : QString());
-    QCOMPARE(paper->btn_scr->isVisible(), script);
-    QCOMPARE(host->balloons,
-             script ? QStringList{"complete|file is set as Script"} : QStringList{});
-}
-
-void TestPaperEditing::file_dropped_on_the_text_is_taken() {
-    QTemporaryDir folder;
-    QFile file(folder.filePath("a.rtf"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QVERIFY(file.write("{\\rtf1 dropped}") > 0);
-    file.close();
-    Tfrmpaper* paper = make_paper("old");
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(file.fileName())});
-    QWidget* viewport = paper->memo1->viewport();
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(viewport, &drop);
-    QCOMPARE(paper->memo1->toPlainText(), QStringLiteral("dropped"));
-}
-
-void TestPaperEditing::reset_to_text_mode_brings_the_text_back() {
-    Tfrmpaper* paper = make_paper("text");
-    auto* html = new QWidget(paper);
-    QPointer<QWidget> web = new QWidget(paper);
-    paper->editing->set_html_view(html);
-    paper->editing->set_web_view(web, [] { return false; });
-    paper->memo1->hide();
-    paper->btn_lock->setEnabled(false);
-    html->show();
-
-    auto menu_offers_text_mode = [&] {
-        paper->show_paper_menu(paper->mapToGlobal(QPoint(5, 5)));
-        bool offered = false;
-        for (const QAction* action : paper->PopupMenu1->actions())
-            offered |= action->text() == "reset to TEXT mode" && action->isVisible();
-        paper->PopupMenu1->close();
-        return offered;
-    };
-    QVERIFY(menu_offers_text_mode());
-
-    paper->editing->HTMLview1Click();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-    QVERIFY(paper->memo1->isVisible());
-    QVERIFY(paper->btn_lock->isEnabled());
-    QVERIFY(html->isHidden());
-    QVERIFY(web.isNull());
-    QVERIFY(!menu_offers_text_mode());
-}
-
-void TestPaperEditing::enter_on_a_web_view_sends_ctrl_m_data() {
-    QTest::addColumn<bool>("busy");
-    QTest::addColumn<QStringList>("keys");
-    const QString ctrl = QString::number(int(Qt::ControlModifier));
-    QTest::newRow("ready") << false
-                           << QStringList{"down Control " + ctrl, "down M " + ctrl, "up M " + ctrl,
-                                          "up Control 0"};
-    QTest::newRow("busy: Enter goes through") << true << QStringList{"down Return 0"};
-}
-
-void TestPaperEditing::enter_on_a_web_view_sends_ctrl_m() {
-    QFETCH(bool, busy);
-    QFETCH(QStringList, keys);
-    Tfrmpaper* paper = make_paper();
-    auto* web = new KeyRecorder(paper);
-    paper->editing->set_web_view(web, [busy] { return busy; });
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(web, &enter);
-    QCOMPARE(web->keys, keys);
 }
 
 QTEST_MAIN(TestPaperEditing)

@@ -3,6 +3,7 @@
 #include "fake_paper_host.h"
 #include "full_disk.h"
 #include "message_box.h"
+#include "paper_colors.h"
 #include "paper_expiry.h"
 #include "paper_file.h"
 #include "tfrmexp.h"
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void expiry_dialog_shows_the_papers_expiry();
     void expiry_actions_data();
     void expiry_actions();
+    void fading_without_a_compositor_blends_the_colours();
     void trashed_paper_never_expires();
     void paper_whose_trashing_fails_stays_shown();
 
@@ -307,7 +309,7 @@ void TestPaperRemoval::expiry_dialog() {
     Tfrmpaper* paper = make_paper(record);
     paper->expire();
     QVERIFY(paper->expiry_fired());
-    QVERIFY(paper->windowOpacity() < 1.0);
+    QVERIFY(paper->shown_opacity() < 1.0);
 
     bool answered = false;
     answer_expiry_dialog(paper, [&](Tfrmexp& dialog) {
@@ -324,13 +326,14 @@ void TestPaperRemoval::expiry_dialog() {
     QCOMPARE(paper->expire_date(), expire_date);
     QCOMPARE(paper->expire_action(), expire_action);
     QCOMPARE(paper->btn_exp->isChecked(), expire_date != 0);
-    QCOMPARE(paper->windowOpacity(), 1.0);
+    QCOMPARE(paper->shown_opacity(), 1.0);
+    QCOMPARE(paper->shown_colors(), paper->colors());
     QVERIFY(!paper->expiry_fired());
     QCOMPARE(paper->record().expire_date, expire_date);
 }
 
 // The dialog starts from the paper's expiry, or from now when it has none,
-// and stays above a paper that stays on top.
+// and stays above the papers, those that stay on top included.
 void TestPaperRemoval::expiry_dialog_shows_the_papers_expiry() {
     struct Case {
         double expire_date;
@@ -361,7 +364,7 @@ void TestPaperRemoval::expiry_dialog_shows_the_papers_expiry() {
         }
         QCOMPARE(shown->calendar_date, shown->picker.date());
         QCOMPARE(shown->action, c.action);
-        QCOMPARE(dialog_on_top, c.on_top);
+        QVERIFY(dialog_on_top);
     }
 }
 
@@ -399,12 +402,39 @@ void TestPaperRemoval::expiry_actions() {
 
     QVERIFY(paper->expiry_fired());
     QVERIFY(!due_at(*paper, 46001.0));
-    QCOMPARE(qRound(paper->windowOpacity() * 255), opacity);
+    QCOMPARE(qRound(paper->shown_opacity() * 255), opacity);
     QCOMPARE(paper->windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost_after);
     QCOMPARE(paper->btn_up->isChecked(), topmost_after);
     QCOMPARE(paper->rolled(), rolled_after);
     QCOMPARE(paper->height(), rolled_after ? host->settings_.paper_bar_height : 200);
     QVERIFY(paper->isVisible());
+}
+
+// The offscreen desktop, like a desktop without a compositing manager,
+// cannot blend windows: a faded paper shows its colours blended toward the
+// desktop's, keeps its own in its record, and shows them again once re-armed.
+void TestPaperRemoval::fading_without_a_compositor_blends_the_colours() {
+    PaperRecord record;
+    record.expire_date = 46000.5;
+    Tfrmpaper* paper = make_paper(record);
+    const PaperColors own = paper->colors();
+    const auto body_colour = [paper] {
+        return paper->grab().toImage().pixelColor(2, paper->height() / 2);
+    };
+    QCOMPARE(body_colour(), to_qcolor(own.paper_color));
+
+    paper->expire();
+    const QColor desktop = QGuiApplication::palette().color(QPalette::Window);
+    const PaperColors faded = blended_colors(own, from_qcolor(desktop), faded_opacity);
+    QVERIFY(faded.paper_color != own.paper_color);
+    QCOMPARE(body_colour(), to_qcolor(faded.paper_color));
+    QCOMPARE(paper->memo1->palette().color(QPalette::Text), to_qcolor(faded.font_color));
+    QCOMPARE(paper->colors(), own);
+    QCOMPARE(paper->record().colors, own);
+
+    answer_expiry_dialog(paper, [](Tfrmexp& dialog) { click(dialog, "BitBtn2"); });
+    paper->btn_expMouseDown();
+    QCOMPARE(body_colour(), to_qcolor(own.paper_color));
 }
 
 void TestPaperRemoval::trashed_paper_never_expires() {

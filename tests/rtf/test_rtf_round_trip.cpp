@@ -4,6 +4,7 @@
 #include "document_recipe.h"
 #include "rtf.h"
 
+#include <QFile>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Runs)
@@ -48,6 +49,21 @@ QString first_difference(const QTextDocument& expected, const QTextDocument& act
     return {};
 }
 
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(QUILLOMATIC_RTF_FIXTURES "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text colour of the first such character; "#rrggbb", empty for the
+// automatic colour.
+QString foreground_of(const QTextDocument& document, QChar character) {
+    for (const CharSnapshot& snapshot : snapshot_of(document)) {
+        if (snapshot.character == character)
+            return snapshot.foreground;
+    }
+    return QStringLiteral("(no such character)");
+}
+
 QString round_trip_difference(const Runs& runs) {
     QTextDocument original;
     build_document(original, runs);
@@ -67,6 +83,8 @@ private Q_SLOTS:
     void hand_made_data();
     void hand_made();
     void random_documents();
+    void text_colours_data();
+    void text_colours();
 };
 
 void TestRtfRoundTrip::hand_made_data() {
@@ -103,6 +121,41 @@ void TestRtfRoundTrip::random_documents() {
         if (!difference.isEmpty())
             QFAIL(qPrintable(QStringLiteral("document %1: %2").arg(document).arg(difference)));
     }
+}
+
+// Files as other programs and we write them: each character's colour is read,
+// and written and read again unchanged.
+void TestRtfRoundTrip::text_colours_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QChar>("character");
+    QTest::addColumn<QString>("colour");
+
+    const QByteArray ours =
+        R"({\rtf1{\colortbl ;\red0\green128\blue0;\red1\green2\blue3;}a\cf1 b\cf2 c\cf0 d})";
+    QTest::newRow("colour of a run (WordPad)")
+        << fixture("wordpad_ja_cp932_nec_chars.rtf") << QChar(u'B') << "#ff0000";
+    QTest::newRow("colour of a link (RichEdit)")
+        << fixture("richedit_negative_u_pua_hyperlink.rtf") << QChar(u'h') << "#0000ff";
+    QTest::newRow("no colour outside the link (RichEdit)")
+        << fixture("richedit_negative_u_pua_hyperlink.rtf") << QChar(u'F') << "";
+    QTest::newRow("before any colour") << ours << QChar(u'a') << "";
+    QTest::newRow("first colour") << ours << QChar(u'b') << "#008000";
+    QTest::newRow("second colour") << ours << QChar(u'c') << "#010203";
+    QTest::newRow("automatic again") << ours << QChar(u'd') << "";
+}
+
+void TestRtfRoundTrip::text_colours() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QChar, character);
+    QFETCH(QString, colour);
+
+    QTextDocument read;
+    QVERIFY(rtf::read(rtf, read) != rtf::ReadStatus::not_rtf);
+    QCOMPARE(foreground_of(read, character), colour);
+    QTextDocument read_back;
+    QCOMPARE(rtf::read(rtf::write(read), read_back), rtf::ReadStatus::ok);
+    QCOMPARE(foreground_of(read_back, character), colour);
+    QCOMPARE(first_difference(read, read_back), QString());
 }
 
 QTEST_MAIN(TestRtfRoundTrip)

@@ -1,3 +1,4 @@
+#include "dialog_frame.h"
 #include "message_box.h"
 #include "tfrmtrash.h"
 #include "trash_dump.h"
@@ -6,14 +7,18 @@
 #include "full_disk.h"
 
 #include <QDirIterator>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 class TestTfrmtrash : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void title_bar_has_a_close_box_only();
     void restore_selected_papers();
     void delete_key_data();
     void delete_key();
@@ -52,6 +57,23 @@ void select_rows(QListWidget* list, const QList<int>& rows) {
 }
 
 } // namespace
+
+// No window manager buttons to minimise or maximise it: its own title bar
+// with a close box, above the papers while it is open.
+void TestTfrmtrash::title_bar_has_a_close_box_only() {
+    QTemporaryDir dir;
+    Tfrmtrash trash(dir.path(), [](const QString&) { return QString(); });
+    QVERIFY(trash.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(trash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    auto* caption = trash.findChild<DialogCaption*>();
+    QVERIFY(caption);
+    QCOMPARE(caption->title()->text(), QStringLiteral("Trash can"));
+    QVERIFY(caption->close_box());
+    QCOMPARE(trash.SpeedButton4->geometry(), QRect(96, 320, 105, 25));
+    // The close box closes it as its "Close" button does.
+    QTimer::singleShot(0, caption->close_box(), &QToolButton::click);
+    QCOMPARE(trash.exec(), int(QDialog::Accepted));
+}
 
 void TestTfrmtrash::restore_selected_papers() {
     QTemporaryDir dir;

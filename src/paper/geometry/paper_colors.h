@@ -51,3 +51,8 @@ inline constexpr PaperColors new_paper_colors{rgb(255, 247, 171), rgb(255, 198, 
 // The colour set at a menu index, or nothing for an index outside the menu
 // (a new paper then keeps new_paper_colors).
 std::optional<PaperColors> paper_color_set(int index);
+
+// The colours a paper shows at `opacity` (0 … 1) over a background of
+// `behind`, for desktops that cannot blend windows: each channel mixed,
+// rounded to the nearest integer, halves to even.
+PaperColors blended_colors(const PaperColors& colors, quint32 behind, double opacity);

@@ -85,8 +85,9 @@ std::optional<QString> title_label_text(const QString& title, bool rolled,
                                         const std::optional<QString>& first_text_line) {
     if (!title.isEmpty())
         return title;
+    // Pictures in the line have no letters to show.
     if (rolled && first_text_line)
-        return *first_text_line;
+        return QString(*first_text_line).remove(QChar::ObjectReplacementCharacter);
     return std::nullopt;
 }
 

@@ -12,6 +12,8 @@ private Q_SLOTS:
     void new_paper_differs_from_yellow_only_in_the_bar();
     void index_outside_the_menu_has_no_set_data();
     void index_outside_the_menu_has_no_set();
+    void blended_colours_data();
+    void blended_colours();
 };
 
 void TestPaperColors::red_is_the_low_byte_data() {
@@ -84,6 +86,31 @@ void TestPaperColors::index_outside_the_menu_has_no_set_data() {
 void TestPaperColors::index_outside_the_menu_has_no_set() {
     QFETCH(int, index);
     QVERIFY(!paper_color_set(index));
+}
+
+void TestPaperColors::blended_colours_data() {
+    QTest::addColumn<quint32>("color");
+    QTest::addColumn<quint32>("behind");
+    QTest::addColumn<double>("opacity");
+    QTest::addColumn<quint32>("shown");
+    QTest::newRow("opaque") << rgb(255, 247, 171) << rgb(0, 0, 0) << 1.0 << rgb(255, 247, 171);
+    QTest::newRow("transparent") << rgb(255, 247, 171) << rgb(10, 20, 30) << 0.0 << rgb(10, 20, 30);
+    QTest::newRow("faded over black")
+        << rgb(255, 247, 171) << rgb(0, 0, 0) << 100.0 / 255 << rgb(100, 97, 67);
+    QTest::newRow("faded over grey")
+        << rgb(56, 57, 56) << rgb(239, 239, 239) << 100.0 / 255 << rgb(167, 168, 167);
+    QTest::newRow("a half rounds to even") << rgb(1, 3, 0) << rgb(0, 0, 0) << 0.5 << rgb(0, 2, 0);
+}
+
+// Every one of the five colours is blended the same way.
+void TestPaperColors::blended_colours() {
+    QFETCH(quint32, color);
+    QFETCH(quint32, behind);
+    QFETCH(double, opacity);
+    QFETCH(quint32, shown);
+    const PaperColors blended =
+        blended_colors({color, color, color, color, color}, behind, opacity);
+    QCOMPARE(blended, (PaperColors{shown, shown, shown, shown, shown}));
 }
 
 QTEST_MAIN(TestPaperColors)

@@ -172,23 +172,28 @@ void TestPaperLayout::title_label_text_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("rolled");
     QTest::addColumn<bool>("has_lines");
+    QTest::addColumn<QString>("line"); // the text's first line
     QTest::addColumn<bool>("visible");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("title") << "Shopping" << false << true << true << "Shopping";
-    QTest::newRow("title wins when rolled") << "Shopping" << true << true << true << "Shopping";
-    QTest::newRow("no title") << "" << false << true << false << "";
-    QTest::newRow("rolled shows first line") << "" << true << true << true << "Milk";
-    QTest::newRow("rolled, empty text") << "" << true << false << false << "";
+    QTest::newRow("title") << "Shopping" << false << true << "Milk" << true << "Shopping";
+    QTest::newRow("title wins when rolled")
+        << "Shopping" << true << true << "Milk" << true << "Shopping";
+    QTest::newRow("no title") << "" << false << true << "Milk" << false << "";
+    QTest::newRow("rolled shows first line") << "" << true << true << "Milk" << true << "Milk";
+    QTest::newRow("rolled, empty text") << "" << true << false << "" << false << "";
+    QTest::newRow("rolled, a picture in the first line")
+        << "" << true << true << QStringLiteral("\uFFFCMilk\uFFFC") << true << "Milk";
 }
 
 void TestPaperLayout::title_label_text() {
     QFETCH(QString, title);
     QFETCH(bool, rolled);
     QFETCH(bool, has_lines);
+    QFETCH(QString, line);
     QFETCH(bool, visible);
     QFETCH(QString, shown);
     const std::optional<QString> first_line =
-        has_lines ? std::optional<QString>("Milk") : std::nullopt;
+        has_lines ? std::optional<QString>(line) : std::nullopt;
     const std::optional<QString> text = ::title_label_text(title, rolled, first_line);
     QCOMPARE(text.has_value(), visible);
     if (visible)
