@@ -133,6 +133,7 @@ std::vector<PictureOption> picture_options(const QStringList& tokens) {
 }
 
 template <class... Actions> struct Overloaded : Actions... { using Actions::operator()...; };
+template <class... Actions> Overloaded(Actions...) -> Overloaded<Actions...>;
 
 void apply(const TextOption& option, Target& target) {
     std::visit(Overloaded{[&](StayOnTop) { target.toggle_stay_on_top(); },

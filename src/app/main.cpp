@@ -67,7 +67,7 @@ int forward_to_instance(SingleInstance& instance, int argc, char* argv[]) {
     return 1;
 }
 
-int report_unwritable_folder(const QString& error, int argc, char* argv[]) {
+int report_unusable_folder(const QString& error, int argc, char* argv[]) {
     print_error(error);
     prefer_x11();
     if (display_available()) {
@@ -132,8 +132,10 @@ int main(int argc, char* argv[]) {
     }
 
     make_new_files_private();
+    if (const QString error = program_folder_error(); !error.isEmpty())
+        return report_unusable_folder(error, argc, argv);
     if (const QString error = make_private_folder(program_folder()); !error.isEmpty())
-        return report_unwritable_folder(error, argc, argv);
+        return report_unusable_folder(error, argc, argv);
     SingleInstance instance(program_folder());
     switch (instance.claim()) {
     case SingleInstance::Claim::instance:
@@ -143,5 +145,5 @@ int main(int argc, char* argv[]) {
     case SingleInstance::Claim::folder_unwritable:
         break;
     }
-    return report_unwritable_folder(instance.error(), argc, argv);
+    return report_unusable_folder(instance.error(), argc, argv);
 }

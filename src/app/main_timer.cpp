@@ -27,8 +27,11 @@ MainTimer::MainTimer(TimerHost& host, const Clock& clock, Settings& settings,
 }
 
 void MainTimer::Timer1Timer() {
-    check_papers();
-    const double now = to_day_count(clock_.now());
+    // One reading of the clock a tick: each reading may look at the time
+    // zone files, and thousands of papers must not cost thousands of them.
+    const QDateTime moment = clock_.now();
+    check_papers(moment);
+    const double now = to_day_count(moment);
     if (backup_due(settings_, started_at_, now))
         back_up(now);
     if (autosave_due(settings_, autosave_ticks)) {
@@ -40,10 +43,9 @@ void MainTimer::Timer1Timer() {
     ++autosave_ticks;
 }
 
-void MainTimer::check_papers() {
+void MainTimer::check_papers(const QDateTime& moment) {
     // The count is read anew at each step: a script may create papers.
     for (int position = 0; position < host_.paper_count(); ++position) {
-        const QDateTime moment = clock_.now();
         const PaperDuties duties = paper_duties(host_.paper_values(position), to_day_count(moment),
                                                 now_ms(moment), host_.script_engine_busy());
         if (duties.expire)

@@ -2,6 +2,7 @@
 
 #include "timer_duties.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QTimer>
 
@@ -52,7 +53,7 @@ public:
     int autosave_ticks = 0;
 
 private:
-    void check_papers();
+    void check_papers(const QDateTime& moment);
     void back_up(double now);
     void autosave();
 

@@ -25,15 +25,22 @@ DataFolderFiles data_folder_files(const QString& data_folder);
 
 // The list of skipped files of this start: "skipped_files.log" in the program
 // folder, one "<path>: <why>" line a file; removed when nothing was skipped.
-// Returns its path.
-QString write_skipped_log(const QString& program_folder, const QList<SkippedFile>& skipped);
+struct SkippedLog {
+    QString path;  // empty when it could not be written
+    QString error; // why it could not be written
+};
+SkippedLog write_skipped_log(const QString& program_folder, const QList<SkippedFile>& skipped);
+
+// What cannot be written of the folders papers are saved in ("data" for text
+// papers, "clip" for pictures and pen strokes): one message a folder.
+QStringList unwritable_folders(const QString& program_folder);
 
 struct StartReport {
     QStringList recovered; // captions of the papers read from recovery copies
     bool pictures = false; // the picture papers were read from their copy
     QStringList leftovers; // what was done with leftovers of interrupted saves
     int skipped = 0;       // files that could not be read as papers
-    QString skipped_log;   // where their list is
+    QString skipped_log;   // where their list is, if it could be written
     QStringList problems;  // anything else the start could not do
 };
 

@@ -37,6 +37,7 @@ void Tfrmmain::load_all_papers(const QStringList& arguments) {
     StartReport report;
     report.leftovers = recovery.leftovers;
     report.pictures = !recovery.pictures.isEmpty();
+    report.problems = unwritable_folders(::program_folder());
     if (ini_.oversized())
         report.problems.append(
             QStringLiteral("The settings file %1 is larger than %2 MiB: only its first part was "
@@ -82,7 +83,10 @@ void Tfrmmain::load_text_papers(const QHash<QString, QString>& copies, StartRepo
                 paper_menu_caption(paper->title(), paper->memo1->toPlainText()));
     }
     report.skipped = int(files.skipped.size());
-    report.skipped_log = write_skipped_log(::program_folder(), files.skipped);
+    const SkippedLog log = write_skipped_log(::program_folder(), files.skipped);
+    report.skipped_log = log.path;
+    if (!log.error.isEmpty())
+        report.problems.append(log.error);
     for (const SkippedFile& file : files.skipped)
         qCInfo(lcRegistry, "skipped %s: %s", qPrintable(file.path), qPrintable(file.why));
 }

@@ -8,8 +8,11 @@
 TextMenu::TextMenu(PaperEditing& editing, QTextEdit* memo1) : memo1_(memo1) {
     auto add = [&](const char* caption, QKeyCombination shortcut, auto handler) {
         auto* action = new QAction(QString::fromUtf8(caption), memo1);
-        action->setShortcut(QKeySequence(shortcut));
+        // The context first: each of the two calls registers the shortcut
+        // anew in the application's shortcut map, which grows with every
+        // paper, once there is a shortcut to register.
         action->setShortcutContext(Qt::WidgetShortcut);
+        action->setShortcut(QKeySequence(shortcut));
         QObject::connect(action, &QAction::triggered, &editing, handler);
         memo1->addAction(action);
         items_.append(action);

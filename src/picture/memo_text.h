@@ -10,9 +10,9 @@
 struct MemoFont {
     enum Style { bold = 1, italic = 2, underline = 4, strike_out = 8 };
     QString face = QStringLiteral("Times New Roman");
-    int size = 12;      // the em height in pixels
-    quint32 color = 0;  // red in the low byte, then green, then blue
-    int style = 0;      // Style bits
+    int size = 12;     // the em height in pixels
+    quint32 color = 0; // red in the low byte, then green, then blue
+    int style = 0;     // Style bits
 };
 
 // Where the memo text is centred and wrapped: inside the picture, below the

@@ -488,9 +488,7 @@ void Tfrmpict::Penclear2Click() {
 void Tfrmpict::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (event->modifiers() & Qt::ShiftModifier) {
-        drawing_ = true;
-        backdrop_ = base_with_memo();
-        strokes_.push_back({at.x(), at.y()});
+        start_stroke(at);
         return;
     }
     if (event->button() == Qt::LeftButton)
@@ -502,7 +500,7 @@ void Tfrmpict::mouseMoveEvent(QMouseEvent* event) {
     if (drawing_) {
         const QPoint at = event->position().toPoint();
         strokes_.push_back({at.x(), at.y()});
-        show_strokes_over(backdrop_);
+        show_current_stroke();
     } else if (moving_) {
         move(event->globalPosition().toPoint() - move_offset_);
     } else if (press_at_ && (event->buttons() & Qt::LeftButton)) {
@@ -533,9 +531,25 @@ void Tfrmpict::mouseReleaseEvent(QMouseEvent*) {
     drawing_ = false;
 }
 
+// The finished strokes are drawn once, onto the backdrop; each move then
+// draws only the stroke in hand over it, however many points lie below.
+void Tfrmpict::start_stroke(QPoint at) {
+    drawing_ = true;
+    backdrop_ = base_with_memo();
+    stroke_start_ = finished_entries(strokes_);
+    draw_strokes(backdrop_, Strokes(strokes_.begin(), strokes_.begin() + stroke_start_), pen_color);
+    strokes_.push_back({at.x(), at.y()});
+}
+
+void Tfrmpict::show_current_stroke() {
+    layer_ = backdrop_;
+    draw_strokes(layer_, Strokes(strokes_.begin() + stroke_start_, strokes_.end()), pen_color);
+    push_layer(layer_);
+}
+
 void Tfrmpict::finish_stroke() {
     strokes_.push_back({end_marker_x, qint32(pen_color)});
-    show_strokes_over(base_with_memo());
+    show_current_stroke();
     if (const QString error = write_stroke_file(stroke_file(), strokes_); !error.isEmpty())
         host_.show_error(error);
 }

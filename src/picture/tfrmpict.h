@@ -148,6 +148,8 @@ private:
     // The base with the memo text and every stroke: what the window shows
     // after a pen command.
     void show_strokes_over(QImage start);
+    void start_stroke(QPoint at);
+    void show_current_stroke();
     void finish_stroke();
     bool picture_is_png() const;
 
@@ -159,6 +161,9 @@ private:
     QImage backdrop_;
     bool has_alpha_ = false;
     bool drawing_ = false;
+    // Where the stroke in hand begins in strokes_; the backdrop holds the
+    // strokes before it.
+    std::ptrdiff_t stroke_start_ = 0;
     Strokes strokes_;
     // Without a compositing manager the layer is shown over the desktop's
     // colour, cut to its visible pixels.

@@ -13,6 +13,15 @@ QString program_folder() {
         .filePath(QStringLiteral("Quillomatic"));
 }
 
+QString program_folder_error() {
+    const QByteArray home = qgetenv("QUILLOMATIC_HOME");
+    if (QString::fromUtf8(home).toUtf8() == home)
+        return {};
+    return QStringLiteral("cannot use the program folder QUILLOMATIC_HOME=%1: its name is not "
+                          "valid UTF-8")
+        .arg(QString::fromUtf8(home));
+}
+
 QString program_path(const QString& name) {
     return QDir(program_folder()).filePath(name);
 }

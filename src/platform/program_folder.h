@@ -7,6 +7,11 @@
 // always built from it, never from the current folder.
 QString program_folder();
 
+// Why program_folder() cannot be used as it stands, or an empty text:
+// $QUILLOMATIC_HOME names a folder by bytes that are no UTF-8, which a path
+// of the program cannot hold; it would silently become another folder.
+QString program_folder_error();
+
 // A path inside the program folder, such as "ini.ini" or "data".
 QString program_path(const QString& name);
 

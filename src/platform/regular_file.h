@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Reading files that anybody may have put where the program looks: only
 // regular files are read, never more than a limit, and nothing can make the
@@ -24,6 +25,11 @@ FileRead read_regular_file_start(const QString& path, qint64 count);
 
 // Whether the path names a regular file, or a link to one.
 bool is_regular_file(const QString& path);
+
+// The names in a folder that are no valid UTF-8, shown with replacement
+// characters where their bytes do not decode. Qt's own listings leave such
+// names out, so they would otherwise be passed over without a word.
+QStringList names_not_utf8(const QString& folder);
 
 // "<n> MiB", for messages about limits.
 QString mebibytes(qint64 bytes);

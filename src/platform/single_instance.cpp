@@ -2,11 +2,13 @@
 
 #include "comma_text.h"
 #include "instance_socket.h"
+#include "process_files.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSysInfo>
 #include <QThread>
 
 namespace {
@@ -45,10 +47,30 @@ SingleInstance::Claim SingleInstance::claim() {
         return Claim::instance;
     // Only a lock held by a live process means another instance; any other
     // failure means the lock file cannot be written here at all.
-    if (lock_.error() == QLockFile::LockFailedError)
+    if (lock_.error() == QLockFile::LockFailedError) {
+        if (!left_behind())
+            return Claim::running_elsewhere;
+        // A live process that does not hold the lock is no instance of this
+        // folder: the lock came with a copy of the folder, or its process
+        // number was taken again.
+        qWarning("Took over a lock left behind in %s", qPrintable(shown_folder));
+        if (lock_.removeStaleLockFile() && lock_.tryLock(0))
+            return Claim::instance;
         return Claim::running_elsewhere;
+    }
     error_ = QStringLiteral("cannot write to the program folder %1").arg(shown_folder);
     return Claim::folder_unwritable;
+}
+
+bool SingleInstance::left_behind() const {
+    qint64 pid = 0;
+    QString host, application;
+    return lock_.getLockInfo(&pid, &host, &application) && host == QSysInfo::machineHostName() &&
+           !process_holds_file(pid, lock_path());
+}
+
+QString SingleInstance::lock_path() const {
+    return QDir(folder_).filePath(QStringLiteral("quillomatic.lock"));
 }
 
 void SingleInstance::listen() {

@@ -53,6 +53,10 @@ public:
     QString forward(const QStringList& arguments, int connect_wait_ms = 10'000);
 
 private:
+    // The lock names a process of this machine that does not hold it.
+    bool left_behind() const;
+    QString lock_path() const;
+
     struct Request {
         // Gone when the later start hung up while its command line waited
         // or ran.

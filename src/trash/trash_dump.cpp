@@ -1,11 +1,12 @@
 #include "trash_dump.h"
 
 #include "date_time.h"
+#include "paper_file.h"
+#include "regular_file.h"
 #include "rtf.h"
 #include "whole_file.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -29,17 +30,20 @@ QString trash_dump_piece(const QDateTime& modified, const TrashedPaper& paper, c
     return piece;
 }
 
+QString trash_dump_piece_of(const QByteArray& file_bytes, const QDateTime& modified,
+                            const QLocale& locale) {
+    QTextDocument document;
+    read_paper_document(file_bytes, document);
+    const auto paper = trashed_paper(rtf::take_header_line(document));
+    return paper ? trash_dump_piece(modified, *paper, rtf::plain_text(document), locale) : QString();
+}
+
 QString trash_dump_text(const QString& data_folder) {
     QString dump;
     for (const QFileInfo& info : files_by_modification(data_folder)) {
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        QTextDocument document;
-        read_paper_document(file.readAll(), document);
-        const auto paper = trashed_paper(rtf::take_header_line(document));
-        if (paper)
-            dump += trash_dump_piece(info.lastModified(), *paper, rtf::plain_text(document));
+        const FileRead file = read_regular_file(info.filePath(), max_paper_file_bytes);
+        if (file.ok())
+            dump += trash_dump_piece_of(file.bytes, info.lastModified());
     }
     return dump;
 }

@@ -10,6 +10,11 @@
 QString trash_dump_piece(const QDateTime& modified, const TrashedPaper& paper, const QString& text,
                          const QLocale& locale = QLocale::system());
 
+// The dump piece of a paper file's bytes, last modified at that moment;
+// empty when they are no paper in the trash.
+QString trash_dump_piece_of(const QByteArray& file_bytes, const QDateTime& modified,
+                            const QLocale& locale = QLocale::system());
+
 // The dump of every trashed paper of the data folder, in list order.
 QString trash_dump_text(const QString& data_folder);
 

@@ -25,7 +25,11 @@ namespace {
 
 class FakeClock : public Clock {
 public:
-    QDateTime now() const override { return moment; }
+    QDateTime now() const override {
+        ++readings;
+        return moment;
+    }
+    mutable int readings = 0;
     void advance_ms(qint64 ms) { moment = moment.addMSecs(ms); }
     QDateTime moment{QDate(2025, 12, 12), QTime(10, 0)};
 };
@@ -91,6 +95,7 @@ private Q_SLOTS:
     void expiry_acts_once();
     void busy_engine_delays_the_script();
     void ticks_every_second();
+    void a_tick_reads_the_clock_once();
     void main_controller_autosaves_changed_papers_data();
     void main_controller_autosaves_changed_papers();
     void confirmed_global_settings_restart_the_count_data();
@@ -298,6 +303,16 @@ void TestMainTimer::expiry_acts_once() {
     QCOMPARE(host.calls, QStringList{"expire 0"});
     tick(100);
     QCOMPARE(host.calls, QStringList{"expire 0"});
+}
+
+// Reading the clock may look at the time zone files: a tick reads it once,
+// however many papers there are.
+void TestMainTimer::a_tick_reads_the_clock_once() {
+    for (int i = 0; i < 50; ++i)
+        host.add(true).values.expire_date = to_day_count(clock.now()) + 1;
+    clock.readings = 0;
+    tick(3);
+    QCOMPARE(clock.readings, 3);
 }
 
 void TestMainTimer::busy_engine_delays_the_script() {

@@ -118,6 +118,21 @@ private Q_SLOTS:
         QCOMPARE(before, after);
     }
 
+    void finishedEntriesEndAtTheLastMarker_data() {
+        QTest::addColumn<Strokes>("strokes");
+        QTest::addColumn<int>("finished");
+        QTest::newRow("empty") << Strokes{} << 0;
+        QTest::newRow("only an unfinished stroke") << Strokes{{3, 3}, {4, 4}} << 0;
+        QTest::newRow("finished then unfinished")
+            << Strokes{{1, 1}, {2, 2}, marker(red), {8, 8}, {9, 9}} << 3;
+        QTest::newRow("all finished") << Strokes{{1, 1}, marker(red), {5, 5}, marker(blue)} << 4;
+    }
+    void finishedEntriesEndAtTheLastMarker() {
+        QFETCH(Strokes, strokes);
+        QFETCH(int, finished);
+        QCOMPARE(finished_entries(strokes), std::ptrdiff_t(finished));
+    }
+
     void writesAndReadsTheFile() {
         QTemporaryDir dir;
         const QString path = stroke_file_path(dir.path(), QStringLiteral("20260102030405006"));

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void unreadable_picture_changes_nothing();
     void shift_click_stores_a_dot();
     void undo_and_clear_follow_the_file_rules();
+    void stroke_in_hand_meets_the_strokes_below();
     void strokes_are_read_when_shown();
     void dropped_files_make_new_papers();
     void pasted_picture_is_kept_in_clip();
@@ -208,6 +209,27 @@ void TestTfrmpict::undo_and_clear_follow_the_file_rules() {
     paper->Penclear2Click();
     QVERIFY(paper->strokes().empty());
     QVERIFY(!QFile::exists(paper->stroke_file()));
+}
+
+// A stroke is drawn over the strokes before it kept in one picture: what
+// shows when it is finished is what drawing everything again shows.
+void TestTfrmpict::stroke_in_hand_meets_the_strokes_below() {
+    const Strokes below{{20, 30}, {90, 30}, {end_marker_x, 0x00ff00},
+                        {20, 50}, {90, 50}, {end_marker_x, 0xff0000}};
+    QVERIFY(write_stroke_file(paper->stroke_file(), below).isEmpty());
+    paper->show();
+    paper->render_all();
+    paper->pen_color = 0x0000ff;
+    QTest::mousePress(paper.get(), Qt::LeftButton, Qt::ShiftModifier, {50, 20});
+    QTest::mouseMove(paper.get(), {50, 45});
+    const QImage while_drawing = paper->layer();
+    QTest::mouseMove(paper.get(), {50, 60});
+    QTest::mouseRelease(paper.get(), Qt::LeftButton, Qt::ShiftModifier, {50, 60});
+    const QImage drawn = paper->layer();
+    paper->render_all();
+    QCOMPARE(drawn, paper->layer());
+    QCOMPARE(while_drawing.pixelColor(80, 29), paper->layer().pixelColor(80, 29)); // green below
+    QVERIFY(while_drawing.pixelColor(50, 55) != drawn.pixelColor(50, 55)); // not yet drawn there
 }
 
 void TestTfrmpict::strokes_are_read_when_shown() {

@@ -10,6 +10,8 @@ class TestProgramFolder : public QObject {
 private Q_SLOTS:
     void program_folder_per_user_data();
     void program_folder_per_user();
+    void program_folder_error_data();
+    void program_folder_error();
     void shared_folder_of_data();
     void shared_folder_of();
 };
@@ -30,6 +32,25 @@ void TestProgramFolder::program_folder_per_user() {
     qunsetenv("XDG_DATA_HOME");
     qputenv("QUILLOMATIC_HOME", quillomatic_home.toUtf8());
     QCOMPARE(program_folder(), folder);
+}
+
+void TestProgramFolder::program_folder_error_data() {
+    QTest::addColumn<QByteArray>("quillomatic_home");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("unset") << QByteArray() << true;
+    QTest::newRow("UTF-8") << QByteArray("/srv/n\xc3\xb6tes") << true;
+    QTest::newRow("Latin-1 byte") << QByteArray("/srv/n\xf6tes") << false;
+    QTest::newRow("cut sequence") << QByteArray("/srv/\xc3") << false;
+}
+
+void TestProgramFolder::program_folder_error() {
+    QFETCH(QByteArray, quillomatic_home);
+    QFETCH(bool, usable);
+    qputenv("QUILLOMATIC_HOME", quillomatic_home);
+    const QString error = ::program_folder_error();
+    QCOMPARE(error.isEmpty(), usable);
+    if (!usable)
+        QVERIFY(error.contains(QStringLiteral("not valid UTF-8")));
 }
 
 // Folders to make under a scratch prefix, the program's folder, and the

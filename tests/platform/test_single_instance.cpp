@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -35,6 +38,7 @@ private Q_SLOTS:
     void later_start_says_why_when_no_instance_answers();
     void sender_that_hangs_up_while_its_command_runs_does_no_harm();
     void refused_command_line_is_reported_to_the_later_start();
+    void lock_left_behind_by_another_process_is_taken_over();
 
 private:
     QString system_temp;
@@ -326,6 +330,28 @@ void TestSingleInstance::refused_command_line_is_reported_to_the_later_start() {
     QTRY_VERIFY_WITH_TIMEOUT(sender->isFinished(), 10'000);
     delete sender;
     QVERIFY2(error.contains("closing"), qPrintable(error));
+}
+
+// A copy of a program folder carries the lock of the instance that ran on
+// the original, naming a live process that is no instance of the copy.
+void TestSingleInstance::lock_left_behind_by_another_process_is_taken_over() {
+    QVERIFY(QDir().mkpath(path("home")));
+    QProcess other;
+    other.start("sleep", {"30"});
+    QVERIFY(other.waitForStarted());
+    QFile lock(path("home/quillomatic.lock"));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    // The lock's own check takes a live process of that name for its holder.
+    lock.write(QByteArray::number(other.processId()) + "\nsleep\n" +
+               QSysInfo::machineHostName().toUtf8() + "\n");
+    lock.close();
+    QLockFile probe(path("home/quillomatic.lock"));
+    QVERIFY(!probe.tryLock(0));
+
+    SingleInstance start(path("home"));
+    QCOMPARE(start.claim(), SingleInstance::Claim::instance);
+    other.kill();
+    other.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
