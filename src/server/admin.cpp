@@ -139,6 +139,10 @@ bool move_accounts(Store& source, Store& target, std::string& error, int& moved)
     return ok;
 }
 
+std::string counted_accounts(int count) {
+    return std::to_string(count) + (count == 1 ? " account" : " accounts");
+}
+
 int export_accounts(Store& store, const std::string& file) {
     std::error_code ec;
     if (std::filesystem::exists(file, ec))
@@ -153,7 +157,7 @@ int export_accounts(Store& store, const std::string& file) {
             std::filesystem::remove(file + end, ec);
         return fail("cannot export: " + error);
     }
-    std::cout << "exported " << moved << " accounts to " << file << '\n';
+    std::cout << "exported " << counted_accounts(moved) << " to " << file << '\n';
     return 0;
 }
 
@@ -166,7 +170,7 @@ int import_accounts(Store& store, const std::string& file) {
     const auto source = SqliteStore::open_file(file, error);
     if (!source || !move_accounts(*source, store, error, moved))
         return fail("cannot import: " + error + "; nothing was imported");
-    std::cout << "imported " << moved << " accounts from " << file << '\n';
+    std::cout << "imported " << counted_accounts(moved) << " from " << file << '\n';
     return 0;
 }
 

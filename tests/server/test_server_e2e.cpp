@@ -414,13 +414,13 @@ void TestServerE2e::accounts_move_from_sqlite() {
     const std::string file = sqlite.folder() + "/moved.db";
     std::string output;
     QCOMPARE(command(sqlite, {"--export", file}, {}, &output), 0);
-    QCOMPARE(output, "exported 1 accounts to " + file + "\n");
+    QCOMPARE(output, "exported 1 account to " + file + "\n");
     QCOMPARE(command(sqlite, {"--export", file}, {}, &output), 1);
     QVERIFY2(output.find("exists already") != std::string::npos, output.c_str());
 
     ServerData target;
     QCOMPARE(command(target, {"--import", file}, {}, &output), 0);
-    QCOMPARE(output, "imported 1 accounts from " + file + "\n");
+    QCOMPARE(output, "imported 1 account from " + file + "\n");
     QCOMPARE(command(target, {"--history", "hana"}, {}, &output), 0);
     QCOMPARE(QString::fromStdString(output).count("submit, 1 post changed"), 2);
     ServerRun server;
