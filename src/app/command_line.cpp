@@ -3,6 +3,7 @@
 #include "numbers.h"
 #include "paper_record.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -136,7 +137,7 @@ template <class... Actions> struct Overloaded : Actions... { using Actions::oper
 template <class... Actions> Overloaded(Actions...) -> Overloaded<Actions...>;
 
 void apply(const TextOption& option, Target& target) {
-    std::visit(Overloaded{[&](StayOnTop) { target.toggle_stay_on_top(); },
+    std::visit(Overloaded{[&](StayOnTop) { target.make_stay_on_top(); },
                           [&](ScrollBars) { target.toggle_scroll_bars(); },
                           [&](Lock) { target.toggle_lock(); },
                           [&](const Place& place) { target.place(place); },
@@ -153,7 +154,7 @@ void apply(const TextOption& option, Target& target) {
 }
 
 void apply(const PictureOption& option, Target& target) {
-    std::visit(Overloaded{[&](StayOnTop) { target.toggle_picture_stay_on_top(); },
+    std::visit(Overloaded{[&](StayOnTop) { target.make_picture_stay_on_top(); },
                           [&](const Move& move) { target.move_picture(move); }},
                option);
 }
@@ -162,6 +163,21 @@ void apply(const PictureOption& option, Target& target) {
 
 bool is_switch(const QString& token) {
     return switches.contains(token);
+}
+
+QStringList with_absolute_paths(QStringList tokens, const QString& working_folder) {
+    const QDir folder(working_folder);
+    auto make_absolute = [&](QString& token) {
+        if (!token.isEmpty())
+            token = QDir::cleanPath(folder.absoluteFilePath(token));
+    };
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i] == QLatin1String("/p") || tokens[i] == QLatin1String("/s"))
+            make_absolute(tokens[i + 1]);
+    }
+    if (!tokens.isEmpty() && std::none_of(tokens.begin(), tokens.end(), is_switch))
+        make_absolute(tokens[0]);
+    return tokens;
 }
 
 Plan plan(const QStringList& tokens, const FileExists& exists) {

@@ -89,6 +89,12 @@ using FileExists = std::function<bool(const QString& path)>;
 bool is_switch(const QString& token);
 Plan plan(const QStringList& tokens, const FileExists& exists);
 
+// The tokens with every file path (after "/p" and "/s", and a picture path
+// alone) made absolute against the working folder of the start that typed
+// them: the running instance has a working folder of its own, and a paper
+// keeps the path for later starts.
+QStringList with_absolute_paths(QStringList tokens, const QString& working_folder);
+
 // The two positions the hue picker takes for a typed hue: one past it first,
 // so that a picker already standing on the hue still recolours, then the hue
 // itself; both within the picker's 0 … 359.
@@ -106,7 +112,8 @@ public:
     // The options below act on the paper created last.
     virtual void create_text_paper() = 0;
     virtual void set_text(const QString& text) = 0;
-    virtual void toggle_stay_on_top() = 0;
+    // Puts the paper on top; one already there stays there.
+    virtual void make_stay_on_top() = 0;
     virtual void toggle_scroll_bars() = 0;
     virtual void toggle_lock() = 0;
     virtual void place(const Place& place) = 0;
@@ -119,7 +126,7 @@ public:
 
     // False when no picture paper was created.
     virtual bool create_picture_paper(int left, int top, const QString& file, int max_size) = 0;
-    virtual void toggle_picture_stay_on_top() = 0;
+    virtual void make_picture_stay_on_top() = 0;
     virtual void move_picture(const Move& move) = 0;
 };
 

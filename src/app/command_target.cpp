@@ -44,10 +44,12 @@ void CommandTarget::set_text(const QString& text) {
     paper_->set_plain_text(text);
 }
 
-void CommandTarget::toggle_stay_on_top() {
+void CommandTarget::make_stay_on_top() {
     paper_->setWindowState(Qt::WindowNoState);
     QCoreApplication::processEvents();
-    paper_->btn_upClick();
+    // "t" asks for a paper on top, however often it is given.
+    if (!paper_->stay_on_top())
+        paper_->btn_upClick();
 }
 
 void CommandTarget::toggle_scroll_bars() {
@@ -95,8 +97,10 @@ bool CommandTarget::create_picture_paper(int left, int top, const QString& file,
     return true;
 }
 
-void CommandTarget::toggle_picture_stay_on_top() {
-    main_.picture_list.last()->stayontop1Click();
+void CommandTarget::make_picture_stay_on_top() {
+    Tfrmpict* picture = main_.picture_list.last();
+    if (!picture->stay_on_top())
+        picture->stayontop1Click();
 }
 
 void CommandTarget::move_picture(const command::Move& move) {

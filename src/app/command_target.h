@@ -16,7 +16,7 @@ public:
 
     void create_text_paper() override;
     void set_text(const QString& text) override;
-    void toggle_stay_on_top() override;
+    void make_stay_on_top() override;
     void toggle_scroll_bars() override;
     void toggle_lock() override;
     void place(const command::Place& place) override;
@@ -26,7 +26,7 @@ public:
     void relayout() override;
 
     bool create_picture_paper(int left, int top, const QString& file, int max_size) override;
-    void toggle_picture_stay_on_top() override;
+    void make_picture_stay_on_top() override;
     void move_picture(const command::Move& move) override;
 
 private:

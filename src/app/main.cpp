@@ -1,3 +1,4 @@
+#include "command_line.h"
 #include "date_time.h"
 #include "display.h"
 #include "message_box.h"
@@ -10,9 +11,11 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -52,38 +55,54 @@ void prefer_x11() {
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// Every argument after the program's name is the user's: a paper text such
+// as "-reverse" must not reach the toolkit as one of its own options.
+// Relative paths are made absolute here, where the typing start's working
+// folder is known.
+QStringList user_arguments(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return command::with_absolute_paths(arguments, QDir::currentPath());
+}
+
 void print_error(const QString& text) {
     std::fprintf(stderr, "quillomatic: %s\n", text.toLocal8Bit().constData());
 }
 
 // A later start only hands its arguments over: a core application is enough,
 // needs no display and starts much faster than the widget one.
-int forward_to_instance(SingleInstance& instance, int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    const QString error = instance.forward(QCoreApplication::arguments().mid(1));
+int forward_to_instance(SingleInstance& instance, const QStringList& arguments, char* argv[]) {
+    int toolkit_argc = 1;
+    QCoreApplication app(toolkit_argc, argv);
+    const QString error = instance.forward(arguments);
     if (error.isEmpty())
         return 0;
     print_error(error);
     return 1;
 }
 
-int report_unusable_folder(const QString& error, int argc, char* argv[]) {
+int report_unusable_folder(const QString& error, char* argv[]) {
     print_error(error);
     prefer_x11();
     if (display_available()) {
-        QApplication app(argc, argv);
+        int toolkit_argc = 1;
+        QApplication app(toolkit_argc, argv);
         MessageBoxes::show(nullptr, QMessageBox::Critical, QStringLiteral("Quillomatic"),
                            QStringLiteral("Quillomatic %1.").arg(error));
     }
     return 1;
 }
 
-int run_instance(SingleInstance& instance, int argc, char* argv[]) {
+int run_instance(SingleInstance& instance, const QStringList& arguments, char* argv[]) {
     // Caught from here on, so a request during start-up is not lost; it is
     // acted on once every paper is loaded.
     TerminationSignals signals;
     prefer_x11();
-    QApplication app(argc, argv);
+    // The toolkit sees only the program's name; it lives as long as the
+    // application object.
+    int toolkit_argc = 1;
+    QApplication app(toolkit_argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillomatic"));
     // Ties the windows to the installed launcher and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.quillomatic.Quillomatic"));
@@ -99,7 +118,7 @@ int run_instance(SingleInstance& instance, int argc, char* argv[]) {
     // forwarded command lines and termination requests wait until it is done:
     // they would act on half the papers, and a quit before the event loop
     // runs is lost.
-    main_controller.load_all_papers(QApplication::arguments().mid(1));
+    main_controller.load_all_papers(arguments);
     instance.serve(
         [&main_controller](const QString& text) { return main_controller.run_command_line(text); });
     signals.deliver();
@@ -119,31 +138,30 @@ int run_instance(SingleInstance& instance, int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--version") {
-            std::printf("%s\n", version_caption().toUtf8().constData());
-            return 0;
-        }
-        if (arg == "--help") {
-            std::fputs(usage, stdout);
-            return 0;
-        }
+    // Only as the sole argument: "/n --help" is a paper with that text.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", version_caption().toUtf8().constData());
+        return 0;
     }
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    const QStringList arguments = user_arguments(argc, argv);
 
     make_new_files_private();
     if (const QString error = program_folder_error(); !error.isEmpty())
-        return report_unusable_folder(error, argc, argv);
+        return report_unusable_folder(error, argv);
     if (const QString error = make_private_folder(program_folder()); !error.isEmpty())
-        return report_unusable_folder(error, argc, argv);
+        return report_unusable_folder(error, argv);
     SingleInstance instance(program_folder());
     switch (instance.claim()) {
     case SingleInstance::Claim::instance:
-        return run_instance(instance, argc, argv);
+        return run_instance(instance, arguments, argv);
     case SingleInstance::Claim::running_elsewhere:
-        return forward_to_instance(instance, argc, argv);
+        return forward_to_instance(instance, arguments, argv);
     case SingleInstance::Claim::folder_unwritable:
         break;
     }
-    return report_unusable_folder(instance.error(), argc, argv);
+    return report_unusable_folder(instance.error(), argv);
 }

@@ -84,3 +84,7 @@ QString start_notice(const StartReport& report) {
     lines += report.problems;
     return lines.join(u'\n');
 }
+
+NoticeWay start_notice_way(bool tray_available, bool first_run_balloon) {
+    return tray_available && !first_run_balloon ? NoticeWay::balloon : NoticeWay::box;
+}

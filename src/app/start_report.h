@@ -46,3 +46,9 @@ struct StartReport {
 
 // The message for the user; empty when there is nothing to say.
 QString start_notice(const StartReport& report);
+
+// How the start's message reaches the user: in the tray's balloon when there
+// is a tray, but in a box when the first start's own balloon is due, which
+// would take the balloon's place (it shows one text at a time).
+enum class NoticeWay { balloon, box };
+NoticeWay start_notice_way(bool tray_available, bool first_run_balloon);

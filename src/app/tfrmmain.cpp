@@ -240,21 +240,20 @@ void Tfrmmain::set_default_picture_size(int size) {
     settings_.defaultpicturesize = bounded(size, int_key::defaultpicturesize.range);
 }
 
-void Tfrmmain::show_first_run_notice() {
+bool Tfrmmain::show_first_run_notice() {
     if (ini_.read_int(setting, QStringLiteral("isFirstrun"), 0) != 0)
-        return;
+        return false;
     const QString text =
         locale_code() == QLatin1String("JPN")
             ? QStringLiteral("Quillomaticが起動しました。アイコンを常時表示させるためには通知領域を"
                              "カスタマイズしてください。")
             : QStringLiteral("Please customize the Notification Area to Display Quillomatic Icon");
     if (QSystemTrayIcon::isSystemTrayAvailable())
-        when_tray_icon_placed(
-            this, [this] { return TrayIcon1->geometry(); },
-            [this, text] { show_balloon(1, QStringLiteral("Quillomatic"), text); });
+        show_balloon_when_placed(1, text);
     else
         show_no_tray_notice();
     ini_.write_string(setting, QStringLiteral("isFirstrun"), QStringLiteral("1"));
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void Tfrmmain::show_no_tray_notice() {

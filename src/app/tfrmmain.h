@@ -138,12 +138,16 @@ private:
     QWidget* paper_owner();
     // Ids of the papers of this run and of every paper file, trashed ones too.
     QSet<QString> taken_paper_ids() const;
-    void show_first_run_notice();
+    // Whether it put a balloon on its way.
+    bool show_first_run_notice();
     void show_no_tray_notice();
     // A message that does not hold up the start; it goes when it is read.
     void show_notice(const QString& text);
     // What the start found worth saying, in one message.
-    void tell_at_start(const QString& notice);
+    void tell_at_start(const QString& notice, bool first_run_balloon);
+    // Once the tray has placed the icon: before, a balloon has nowhere to
+    // point and may not show at all.
+    void show_balloon_when_placed(int kind, const QString& text);
     // Loads the papers of the data folder, those with a recovery copy from
     // it, and notes which were recovered and which skipped.
     void load_text_papers(const QHash<QString, QString>& copies, StartReport& report);

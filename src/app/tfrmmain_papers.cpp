@@ -49,8 +49,8 @@ void Tfrmmain::load_all_papers(const QStringList& arguments) {
     load_picture_papers(recovery.pictures);
     restore_stacking(read_comma_text(ini_.read_string(setting, QStringLiteral("zorder2"))));
     TrayIcon1->show();
-    show_first_run_notice();
-    tell_at_start(start_notice(report));
+    const bool first_run_balloon = show_first_run_notice();
+    tell_at_start(start_notice(report), first_run_balloon);
     if (!arguments.isEmpty())
         run_command_line(write_comma_text(arguments));
 }
@@ -200,12 +200,19 @@ QString Tfrmmain::restore_paper_file(const QString& path) {
     return {};
 }
 
-void Tfrmmain::tell_at_start(const QString& notice) {
+void Tfrmmain::tell_at_start(const QString& notice, bool first_run_balloon) {
     if (notice.isEmpty())
         return;
     qCInfo(lcRegistry, "at start: %s", qPrintable(notice));
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        show_balloon(2, QStringLiteral("Quillomatic"), notice);
+    if (start_notice_way(QSystemTrayIcon::isSystemTrayAvailable(), first_run_balloon) ==
+        NoticeWay::balloon)
+        show_balloon_when_placed(2, notice);
     else
         show_notice(notice);
+}
+
+void Tfrmmain::show_balloon_when_placed(int kind, const QString& text) {
+    when_tray_icon_placed(
+        this, [this] { return TrayIcon1->geometry(); },
+        [this, kind, text] { show_balloon(kind, QStringLiteral("Quillomatic"), text); });
 }

@@ -61,6 +61,10 @@ int bounded(int value, IntRange range) {
     return std::clamp(value, range.min, range.max);
 }
 
+int within_or(int value, IntRange range, int fallback) {
+    return value >= range.min && value <= range.max ? value : fallback;
+}
+
 std::optional<bool> parse_flag(QStringView text) {
     if (text.compare(u"True", Qt::CaseInsensitive) == 0)
         return true;

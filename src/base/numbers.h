@@ -20,6 +20,10 @@ struct IntRange {
 // The value brought into the range: below it the minimum, above it the maximum.
 int bounded(int value, IntRange range);
 
+// The value when it lies in the range, else the fallback: for numbers whose
+// nearest allowed value would mean something else than what was stored.
+int within_or(int value, IntRange range, int fallback);
+
 // An integer flag (non-zero is true) or the words "True"/"False".
 std::optional<bool> parse_flag(QStringView text);
 bool read_flag(QStringView text, bool fallback);

@@ -100,6 +100,21 @@ void Tfrmexp::place_in(const QRect& work_area) {
     move(place.topLeft());
 }
 
+void Tfrmexp::place_beside(const QRect& paper) {
+    const QScreen* screen = QGuiApplication::screenAt(paper.center());
+    if (!screen)
+        screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(::place_beside(size(), paper, screen->availableGeometry()).topLeft());
+}
+
+void Tfrmexp::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A tool window is not given the keyboard by every window manager; what
+    // the user types at once must reach the page's first field.
+    activateWindow();
+}
+
 void Tfrmexp::show_only(Page page, const PageKeys& keys) {
     for (int index = 0; index < PageControl1->count(); ++index) {
         PageControl1->setTabVisible(index, index == page);

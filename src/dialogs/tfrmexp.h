@@ -53,6 +53,9 @@ public:
     // Puts the dialog in the middle of the work area, no larger than it: on
     // a small screen the page scrolls, so that its buttons stay in reach.
     void place_in(const QRect& work_area);
+    // Puts the dialog beside the paper it works on, so that a page that
+    // previews on the paper leaves it in sight.
+    void place_beside(const QRect& paper);
 
     // Filling and reading back the pages.
     void fill_expiry_page(const ExpiryPageValues& values);
@@ -226,6 +229,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The page's first field, which has the focus when the dialog opens, and

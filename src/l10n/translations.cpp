@@ -93,7 +93,7 @@ int ansi_code_page(const QString& language_code) {
     return 1252;
 }
 
-QString decode_translation_text(const QByteArray& bytes, const QString& language_code) {
+QString decode_text_file(const QByteArray& bytes, const QString& language_code) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
@@ -124,5 +124,5 @@ Translations read_translations(const QString& language_code, const QString& prog
     QFile file(find_translation_file(language_code, program_folder, shipped_folder));
     if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
         return {};
-    return Translations::parse(decode_translation_text(file.readAll(), language_code));
+    return Translations::parse(decode_text_file(file.readAll(), language_code));
 }

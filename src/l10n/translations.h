@@ -30,9 +30,10 @@ private:
 // that are not UTF-8.
 int ansi_code_page(const QString& language_code);
 
-// A translation file's text: UTF-8 when the bytes are valid UTF-8, otherwise
-// the language's 8-bit code page, as files made on older systems are.
-QString decode_translation_text(const QByteArray& bytes, const QString& language_code);
+// The text of a file a user wrote (a translation file, a script): UTF-8 when
+// the bytes are valid UTF-8, otherwise the language's 8-bit code page, as
+// files made on older systems are.
+QString decode_text_file(const QByteArray& bytes, const QString& language_code);
 
 // "messages_" + language code + ".prop".
 QString translation_file_name(const QString& language_code);

@@ -5,11 +5,12 @@
 class PaperEditing;
 class QAction;
 class QMenu;
+class ShortcutsWhileFocused;
 class QPoint;
 class QTextEdit;
 
 // The text control's context menu. Its shortcuts act while the text control
-// has the keyboard focus.
+// has the keyboard focus, and only then are they registered.
 class TextMenu {
 public:
     TextMenu(PaperEditing& editing, QTextEdit* memo1);
@@ -28,4 +29,5 @@ private:
     QList<QAction*> items_;
     QList<QAction*> style_actions_;
     QMenu* menu_ = nullptr;
+    ShortcutsWhileFocused* shortcuts_ = nullptr; // owned by the text control
 };

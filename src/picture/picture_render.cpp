@@ -93,15 +93,18 @@ Decoded decode_picture(const QString& path, const QByteArray& format) {
     return {image, {}};
 }
 
+// The extensions of picture files, in lower case, with the decoder of each.
+constexpr std::pair<const char*, const char*> picture_decoders[] = {
+    {"bmp", "bmp"}, {"jpg", "jpeg"}, {"jpeg", "jpeg"}, {"gif", "gif"}, {"png", "png"}};
+
 // The decoder that reads files of the path's extension; empty when the
 // extension is not one of a picture paper's.
 QByteArray decoder_for(const QString& path) {
     const QString extension = QFileInfo(path).suffix().toLower();
-    if (extension == QLatin1String("bmp") || extension == QLatin1String("gif") ||
-        extension == QLatin1String("png"))
-        return extension.toLatin1();
-    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
-        return QByteArrayLiteral("jpeg");
+    for (const auto& [known, decoder] : picture_decoders) {
+        if (extension == QLatin1String(known))
+            return decoder;
+    }
     return {};
 }
 
@@ -254,6 +257,15 @@ RenderedLayer render_base(const QImage& picture, const Decorations& decorations,
     if (decorations.pin)
         draw_pin(layer, std::clamp(decorations.pin_color, 0, 3));
     return {layer, false};
+}
+
+QString picture_file_filter() {
+    QStringList patterns;
+    for (const auto& [extension, decoder] : picture_decoders) {
+        const QString lower = QStringLiteral("*.") + QLatin1String(extension);
+        patterns << lower << lower.toUpper();
+    }
+    return QStringLiteral("picture (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 PictureLoad load_picture_file(const QString& path, int max_size) {

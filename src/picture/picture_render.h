@@ -59,6 +59,10 @@ struct PictureLoad {
     QString error;
 };
 
+// The open dialog's filter: every extension load_picture_file reads, in
+// lower and in upper case, since file names are case-sensitive here.
+QString picture_file_filter();
+
 // Decodes the picture file by its extension, fits it to max_size and scales
 // it with the Lanczos-3 filter.
 PictureLoad load_picture_file(const QString& path, int max_size);

@@ -91,8 +91,7 @@ const QCursor& pen_cursor() {
 } // namespace
 
 std::function<QString(QWidget*)> Tfrmpict::choose_picture_file = [](QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                        QStringLiteral("picture (*.bmp *.jpg *.gif *.png)"));
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), picture_file_filter());
 };
 
 std::function<std::optional<MemoFont>(QWidget*, const MemoFont&)> Tfrmpict::choose_memo_font =
@@ -313,8 +312,12 @@ bool Tfrmpict::event(QEvent* event) {
 
 void Tfrmpict::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    // Once: showing again after "Stay on top" made a new native window must
+    // not bring back a stroke the user undid, which the file still holds.
+    if (!event->spontaneous() && !strokes_read_) {
         strokes_ = read_stroke_file(stroke_file());
+        strokes_read_ = true;
+    }
 }
 
 void Tfrmpict::closeEvent(QCloseEvent* event) {
@@ -447,6 +450,8 @@ void Tfrmpict::memo1Click() {
     };
     dialog.choose_memo_font = [this] { Font1Click(); };
     dialog.fill_memo_page(memo_for_editing(memo_text));
+    // The page previews the memo on this paper: leave it in sight.
+    dialog.place_beside(frameGeometry());
     if (dialog.exec() == Tfrmexp::ok)
         memo_text = memo_from_editing(dialog.memo_page());
     render_all();

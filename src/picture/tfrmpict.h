@@ -165,6 +165,7 @@ private:
     // strokes before it.
     std::ptrdiff_t stroke_start_ = 0;
     Strokes strokes_;
+    bool strokes_read_ = false;
     // Without a compositing manager the layer is shown over the desktop's
     // colour, cut to its visible pixels.
     bool translucent_ = false;

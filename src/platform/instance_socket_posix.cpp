@@ -20,15 +20,15 @@ bool is_private_folder(const QByteArray& path) {
            info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
-// $XDG_RUNTIME_DIR when it really is private, else a folder of our own in the
-// temporary folder. One that someone else made, or opened to others, is
+// The runtime folder when it really is private, else a folder of our own in
+// the temporary folder. One that someone else made, or opened to others, is
 // refused rather than used.
-InstanceSocketPath private_folder() {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+InstanceSocketPath private_folder(const SocketPlaces& places) {
+    const QByteArray runtime = QFile::encodeName(places.runtime_folder);
     if (runtime.startsWith('/') && is_private_folder(runtime))
-        return {QFile::decodeName(runtime), {}};
+        return {places.runtime_folder, {}};
     const QByteArray own =
-        QFile::encodeName(QDir::tempPath()) + "/quillomatic-" + QByteArray::number(::geteuid());
+        QFile::encodeName(places.temp_folder) + "/quillomatic-" + QByteArray::number(::geteuid());
     if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST) {
         const int error = errno;
         return {{},
@@ -44,8 +44,12 @@ InstanceSocketPath private_folder() {
 
 } // namespace
 
-InstanceSocketPath instance_socket_path(const QString& program_folder) {
-    InstanceSocketPath socket = private_folder();
+SocketPlaces standard_socket_places() {
+    return {QStringLiteral("/run/user/%1").arg(::geteuid()), QStringLiteral("/tmp")};
+}
+
+InstanceSocketPath instance_socket_path(const QString& program_folder, const SocketPlaces& places) {
+    InstanceSocketPath socket = private_folder(places);
     if (socket.path.isEmpty())
         return socket;
     QString folder = QFileInfo(program_folder).canonicalFilePath();

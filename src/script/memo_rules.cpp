@@ -57,6 +57,18 @@ double script_real(const QJSValue& value) {
     return qBound(-pixel_reach, number, pixel_reach);
 }
 
+QVariant property_value(QMetaType type, const QJSValue& value) {
+    switch (type.id()) {
+    case QMetaType::Int:
+        return int(qBound(qint64(std::numeric_limits<int>::min()), script_integer(value),
+                          qint64(std::numeric_limits<int>::max())));
+    case QMetaType::Bool:
+        return value.toBool();
+    default:
+        return value.toString();
+    }
+}
+
 bool is_script_number(const QJSValue& value) {
     if (value.isBool() || value.isNumber())
         return true;

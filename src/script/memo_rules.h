@@ -4,7 +4,9 @@
 #include <QColor>
 #include <QJSValue>
 #include <QList>
+#include <QMetaType>
 #include <QString>
+#include <QVariant>
 
 // How the paper object reads the arguments scripts give its methods and what
 // it answers. Scripts pass anything: numbers, texts, booleans, nothing.
@@ -22,6 +24,11 @@ double script_real(const QJSValue& value);
 // Whether the argument passes as a number: numbers, booleans and texts that
 // read as a number.
 bool is_script_number(const QJSValue& value);
+
+// A value a script assigns to a property, as the property's type takes it:
+// whole numbers as script_integer reads them, booleans by their truth, texts
+// as their text.
+QVariant property_value(QMetaType type, const QJSValue& value);
 
 // A colour in one integer: alpha in bits 24 to 31 over blue, green and red,
 // red in the low byte.

@@ -3,26 +3,56 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
+
+#include <cmath>
 
 namespace {
 
-// QPainter counts angles counter-clockwise.
+// The arc from start over sweep degrees, in QPainter's counter-clockwise,
+// parametric angles.
+struct QtArc {
+    double start;
+    double sweep;
+};
+
+QtArc qt_arc(const QRectF& ellipse, double start, double sweep) {
+    const double from = parametric_degrees(ellipse, start);
+    const double to = parametric_degrees(ellipse, start + sweep);
+    return {-from, -(to - from)};
+}
+
 QPainterPath arc_path(const QRectF& ellipse, double start, double sweep) {
+    const QtArc arc = qt_arc(ellipse, start, sweep);
     QPainterPath path;
-    path.arcMoveTo(ellipse, -start);
-    path.arcTo(ellipse, -start, -sweep);
+    path.arcMoveTo(ellipse, arc.start);
+    path.arcTo(ellipse, arc.start, arc.sweep);
     return path;
 }
 
 } // namespace
 
+double parametric_degrees(const QRectF& ellipse, double degrees) {
+    const double a = ellipse.width() / 2;
+    const double b = ellipse.height() / 2;
+    if (!(a > 0 && b > 0) || a == b || !std::isfinite(degrees))
+        return degrees;
+    // The point (a cos t, b sin t) lies on the ray at the angle where
+    // tan t = (a / b) tan angle; t stays within a quarter turn of the angle,
+    // so whole turns carry over.
+    const double angle = qDegreesToRadians(degrees);
+    const double t = std::atan2(a * std::sin(angle), b * std::cos(angle));
+    return degrees + qRadiansToDegrees(std::remainder(t - angle, 2 * M_PI));
+}
+
 void fill_pie(QImage& bitmap, const QColor& color, const QRectF& ellipse, double start,
               double sweep) {
     QPainter painter(&bitmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    const QtArc arc = qt_arc(ellipse, start, sweep);
     QPainterPath pie;
     pie.moveTo(ellipse.center());
-    pie.arcTo(ellipse, -start, -sweep);
+    pie.arcTo(ellipse, arc.start, arc.sweep);
     pie.closeSubpath();
     painter.fillPath(pie, color);
 }

@@ -9,6 +9,12 @@
 // Angles are in degrees, clockwise from the x axis, as on a screen whose y
 // axis points down.
 
+// Angles on an ellipse are geometric: the arc at an angle ends where the ray
+// from the centre at that angle meets the ellipse. This is the angle that
+// QPainter, which measures along the ellipse's parameter (counter-clockwise,
+// though), takes for the same point; circles keep their angles.
+double parametric_degrees(const QRectF& ellipse, double degrees);
+
 // Fills the pie of the ellipse in the rectangle from start over sweep degrees.
 void fill_pie(QImage& bitmap, const QColor& color, const QRectF& ellipse, double start,
               double sweep);

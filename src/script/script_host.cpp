@@ -1,9 +1,11 @@
 #include "script_host.h"
 
+#include "locale_code.h"
 #include "process_memory.h"
 #include "script_library.h"
 #include "script_rules.h"
 #include "script_watchdog.h"
+#include "translations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,13 +32,14 @@ QString error_text(const QJSValue& error) {
 ScriptHost::ScriptHost(QObject* parent)
     : QObject(parent), watchdog_(std::make_unique<ScriptWatchdog>(
                            [this] { engine_.setInterrupted(true); }, &resident_memory_bytes)) {
-    auto* library = new ScriptLibrary(
+    library_ = new ScriptLibrary(
         [this](const QString& text) {
             if (OnStdout)
                 OnStdout(text);
         },
         this);
-    const bool installed = install_script_library(engine_, *library);
+    library_->text_language = locale_code();
+    const bool installed = install_script_library(engine_, *library_);
     Q_ASSERT(installed);
     Q_UNUSED(installed);
     // Taken now: a script may put anything in the globals' place.
@@ -53,6 +56,10 @@ QStringList ScriptHost::global_names() {
 }
 
 ScriptHost::~ScriptHost() = default;
+
+void ScriptHost::set_text_language(const QString& language_code) {
+    library_->text_language = language_code;
+}
 
 void ScriptHost::set_limits(std::chrono::milliseconds time_limit, qint64 memory_limit) {
     time_limit_ = time_limit;
@@ -82,7 +89,8 @@ bool ScriptHost::CompileScriptFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > max_script_bytes)
         return false;
-    return compile(QString::fromUtf8(file.readAll()), QFileInfo(path).absoluteFilePath());
+    return compile(decode_text_file(file.readAll(), library_->text_language),
+                   QFileInfo(path).absoluteFilePath());
 }
 
 bool ScriptHost::CompileScriptText(const QString& text) {
@@ -187,9 +195,10 @@ bool ScriptHost::under_watch(const std::function<void()>& run) {
 
 void ScriptHost::report_error(const QJSValue& error, const QStringList& stack) {
     const bool error_object = error.isError();
-    const int line = error_object && error.hasProperty(QStringLiteral("lineNumber"))
-                         ? error.property(QStringLiteral("lineNumber")).toInt()
-                         : stack_line(stack);
+    const int own_line = error_object && error.hasProperty(QStringLiteral("lineNumber"))
+                             ? error.property(QStringLiteral("lineNumber")).toInt()
+                             : stack_line(stack);
+    const int line = reported_line(own_line, stack);
     const QString name =
         error_object ? error.property(QStringLiteral("name")).toString() : QStringLiteral("Error");
     if (error.errorType() == QJSValue::SyntaxError)

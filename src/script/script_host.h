@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class ScriptLibrary;
 class ScriptWatchdog;
 
 // The one script engine of the program and the operations the program runs
@@ -62,6 +63,10 @@ public:
     void ResetRunState();
 
     void set_limits(std::chrono::milliseconds time_limit, qint64 memory_limit);
+    // Script files, and the files scripts read, that are not UTF-8 are read
+    // in the 8-bit code page of this language (a three-letter code such as
+    // "JPN"); at first the system's.
+    void set_text_language(const QString& language_code);
 
     // Held by native code while a script waits for the user (a dialog of its
     // own): the wait does not count against the run's limits.
@@ -91,6 +96,7 @@ private:
     void report(int line, const QString& message);
 
     QJSEngine engine_;
+    ScriptLibrary* library_ = nullptr;
     std::unique_ptr<ScriptWatchdog> watchdog_;
     std::chrono::milliseconds time_limit_ = default_time_limit;
     qint64 memory_limit_ = default_memory_limit;

@@ -1,6 +1,8 @@
 #include "script_library.h"
 
 #include "comma_text.h"
+#include "script_rules.h"
+#include "translations.h"
 
 #include <QFile>
 #include <QJSEngine>
@@ -95,12 +97,13 @@ QVariant ScriptLibrary::readTextFile(const QString& name) const {
     QFile file(name);
     if (file.size() > max_text_file_size || !file.open(QIODevice::ReadOnly))
         return {};
-    return QString::fromUtf8(file.read(max_text_file_size));
+    return decode_text_file(file.read(max_text_file_size), text_language);
 }
 
 bool install_script_library(QJSEngine& engine, ScriptLibrary& native) {
     QJSEngine::setObjectOwnership(&native, QJSEngine::CppOwnership);
-    QJSValue install = engine.evaluate(QString::fromUtf8(library_source));
+    QJSValue install = engine.evaluate(QString::fromUtf8(library_source),
+                                       own_code_file(QStringLiteral("library")));
     if (!install.isCallable())
         return false;
     const QJSValue result =

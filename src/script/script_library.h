@@ -21,11 +21,14 @@ public:
     Q_INVOKABLE void out(const QString& text) { stdout_sink_(text); }
     Q_INVOKABLE QString writeCommaText(const QStringList& items) const;
     Q_INVOKABLE QStringList readCommaText(const QString& text) const;
-    // The text of a UTF-8 file, its name taken from the current folder;
-    // undefined when it cannot be read or is larger than the limit.
+    // The text of a file, its name taken from the current folder; undefined
+    // when it cannot be read or is larger than the limit.
     Q_INVOKABLE QVariant readTextFile(const QString& name) const;
 
     static constexpr qint64 max_text_file_size = 16 * 1024 * 1024;
+
+    // The language whose 8-bit code page a file that is not UTF-8 is read in.
+    QString text_language;
 
 private:
     std::function<void(const QString&)> stdout_sink_;

@@ -3,7 +3,32 @@
 #include "date_time.h"
 
 namespace {
+
 const QString crlf = QStringLiteral("\r\n");
+const QString own_code_prefix = QStringLiteral("quillomatic:");
+
+// The engine names files as URLs: "file:" and the name given.
+bool in_own_code(const QString& stack_entry) {
+    QString file = stack_entry.section(QLatin1Char(':'), 3);
+    if (file.startsWith(QLatin1String("file:")))
+        file.remove(0, 5);
+    return file.startsWith(own_code_prefix);
+}
+
+} // namespace
+
+QString own_code_file(const QString& part) {
+    return own_code_prefix + part;
+}
+
+int reported_line(int own_line, const QStringList& stack) {
+    if (stack.isEmpty() || !in_own_code(stack.first()))
+        return own_line;
+    for (const QString& entry : stack) {
+        if (!in_own_code(entry))
+            return entry.section(QLatin1Char(':'), 1, 1).toInt();
+    }
+    return own_line;
 }
 
 QString syntax_error_message(int line, const QString& text) {

@@ -16,6 +16,15 @@ QString syntax_error_message(int line, const QString& text);
 QString exception_message(const QString& name, int line, const QString& text);
 QString abort_message(int line);
 
+// The file name under which the program's own script code (the library and
+// the paper object's wrapper) is compiled; no script file is named so.
+QString own_code_file(const QString& part);
+// The line an error is reported on. Entries of the stack read
+// "function:line:column:file", the innermost first. An error raised inside
+// the program's own code is the script's doing at the line that called in,
+// the first entry outside that code; any other keeps its own line.
+int reported_line(int own_line, const QStringList& stack);
+
 // The report of a standard-error text: "Error " and the text when the text
 // speaks of an error, else nothing.
 QString stderr_report(const QString& text);

@@ -6,6 +6,7 @@
 #include "message_box.h"
 #include "paper_drawing.h"
 #include "paper_editing.h"
+#include "script_rules.h"
 #include "tfrmpaper.h"
 #include "web_view.h"
 #include "whole_file.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QJSEngine>
 #include <QMetaProperty>
+#include <QScreen>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -23,9 +25,10 @@
 
 namespace {
 
-// Makes the constructor: each Memo reads and writes the native object's
-// properties and hands its methods' arguments over as one array, so the
-// native side sees how many the script gave.
+// Makes the constructor: each Memo reads the native object's properties and
+// hands what a script assigns to them over untouched, to be read as the
+// methods read their arguments; its methods hand their arguments over as one
+// array, so the native side sees how many the script gave.
 const char* const memo_source = R"JS((function (native, properties, writable, methods) {
     function Memo() {
         if (!(this instanceof Memo))
@@ -34,7 +37,7 @@ const char* const memo_source = R"JS((function (native, properties, writable, me
     properties.forEach(function (name, index) {
         var access = { enumerable: true, get: function () { return native[name]; } };
         if (writable[index])
-            access.set = function (value) { native[name] = value; };
+            access.set = function (value) { native.assign(name, value); };
         Object.defineProperty(Memo.prototype, name, access);
     });
     methods.forEach(function (name) {
@@ -70,6 +73,16 @@ QJSValue argument_or(const QList<QJSValue>& a, int index, int fallback) {
     return index < a.size() ? a[index] : QJSValue(fallback);
 }
 
+// The position nearest to the one asked for at which the whole paper lies on
+// the desktop (or its top left corner, for a paper larger than the desktop).
+QPoint on_desktop(const QWidget& paper, QPoint asked) {
+    const QRect desktop = paper.screen()->virtualGeometry();
+    return {qBound(desktop.left(), asked.x(),
+                   qMax(desktop.left(), desktop.right() + 1 - paper.width())),
+            qBound(desktop.top(), asked.y(),
+                   qMax(desktop.top(), desktop.bottom() + 1 - paper.height()))};
+}
+
 } // namespace
 
 TJEditor::TJEditor(QJSEngine& engine, std::function<Tfrmpaper*()> current_paper,
@@ -103,7 +116,7 @@ QJSValue TJEditor::constructor() {
     quint32 at = 0;
     for (const char* name : names)
         methods.setProperty(at++, QString::fromLatin1(name));
-    return engine_.evaluate(QString::fromLatin1(memo_source))
+    return engine_.evaluate(QString::fromLatin1(memo_source), own_code_file(QStringLiteral("memo")))
         .call({engine_.newQObject(this), properties, writable, methods});
 }
 
@@ -127,6 +140,16 @@ QJSValue TJEditor::call(const QString& method, const QJSValue& arguments) {
     return (this->*run)(list);
 }
 
+void TJEditor::assign(const QString& name, const QJSValue& value) {
+    // A variable the script never set changes nothing.
+    if (value.isUndefined() || value.isNull())
+        return;
+    const QMetaObject* meta = metaObject();
+    const QMetaProperty property = meta->property(meta->indexOfProperty(name.toLatin1()));
+    if (property.isWritable())
+        property.write(this, property_value(property.metaType(), value));
+}
+
 void TJEditor::throw_error(const QString& message) {
     QJSValue error = engine_.newErrorObject(QJSValue::GenericError, message);
     error.setProperty(QStringLiteral("name"), QStringLiteral("EThrow"));
@@ -139,9 +162,11 @@ void TJEditor::relayout(Tfrmpaper& paper) {
 
 // Properties. Without a paper there is nothing to read or change.
 
+// Lines end in CR LF, as in everything else scripts see of the paper's text.
 QString TJEditor::text() const {
     const Tfrmpaper* paper = current_paper_();
-    return paper ? paper->memo1->toPlainText() : QString();
+    return paper ? paper->memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"))
+                 : QString();
 }
 
 void TJEditor::set_text(const QString& text) {
@@ -168,7 +193,7 @@ int TJEditor::left() const {
 
 void TJEditor::set_left(int left) {
     if (Tfrmpaper* paper = current_paper_())
-        paper->move(left, paper->y());
+        paper->move(on_desktop(*paper, {left, paper->y()}));
 }
 
 int TJEditor::top() const {
@@ -178,7 +203,7 @@ int TJEditor::top() const {
 
 void TJEditor::set_top(int top) {
     if (Tfrmpaper* paper = current_paper_())
-        paper->move(paper->x(), top);
+        paper->move(on_desktop(*paper, {paper->x(), top}));
 }
 
 int TJEditor::width() const {

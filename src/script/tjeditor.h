@@ -44,6 +44,9 @@ public:
 
     // Runs the method with the script's arguments (an array).
     Q_INVOKABLE QJSValue call(const QString& method, const QJSValue& arguments);
+    // Sets the property to what a script assigned, read as the methods read
+    // their arguments.
+    Q_INVOKABLE void assign(const QString& name, const QJSValue& value);
 
     QString text() const;
     void set_text(const QString& text);

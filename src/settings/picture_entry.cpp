@@ -19,9 +19,12 @@ int read_bounded(const QString& field, int fallback, IntRange range) {
 }
 
 // The size is stored with its sign on some systems; only its magnitude counts.
+// A size no font has falls back to the default one.
 int font_size_of(const QString& field) {
+    constexpr int default_size = 12;
     const int largest = ini_range::font_size.max;
-    return bounded(std::abs(read_bounded(field, 12, {-largest, largest})), ini_range::font_size);
+    const int size = within_or(read_int(field, default_size), {-largest, largest}, default_size);
+    return within_or(std::abs(size), ini_range::font_size, default_size);
 }
 
 QString stored_flag(bool value) {

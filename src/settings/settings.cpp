@@ -37,8 +37,9 @@ Settings read_settings(const ProfileFile& settings_file) {
     const ProfileSnapshot file = settings_file.snapshot();
     Settings s;
     auto read_int = [&](const IntKey& key, int& field) {
-        field = bounded(file.read_int(QLatin1String(key.section), QLatin1String(key.key), field),
-                        key.range);
+        const int value = file.read_int(QLatin1String(key.section), QLatin1String(key.key), field);
+        field = key.outside == IntKey::Outside::nearest ? bounded(value, key.range)
+                                                        : within_or(value, key.range, field);
     };
     auto read_bool = [&](const QString& section, const char* key, bool& field) {
         field = file.read_bool(section, QLatin1String(key), field);

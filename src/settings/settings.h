@@ -78,20 +78,25 @@ inline constexpr IntRange any{std::numeric_limits<int>::min(), std::numeric_limi
 } // namespace ini_range
 
 struct IntKey {
+    // What a value outside the range becomes.
+    enum class Outside { nearest, key_default };
     const char* section;
     const char* key;
     IntRange range;
+    Outside outside = Outside::nearest;
 };
 
 // Every integer key of the settings with its range.
 namespace int_key {
-inline constexpr IntKey font_size{"defaultfont", "size", ini_range::font_size};
+// A size no font has says nothing about the size wanted: the default serves.
+inline constexpr IntKey font_size{"defaultfont", "size", ini_range::font_size,
+                                  IntKey::Outside::key_default};
 inline constexpr IntKey font_color{"defaultfont", "color", ini_range::colour};
-// A virtual-key code is one byte; the modifiers are three bits; the action
-// is one of two.
+// A virtual-key code is one byte; the modifiers are three bits. An action
+// other than the two known ones does nothing, so it is kept as it is.
 inline constexpr IntKey hotkey{"setting", "hotkey", {0, 255}};
 inline constexpr IntKey hotkey_shift{"setting", "hotkey_shift", {0, 7}};
-inline constexpr IntKey hotkey_action{"setting", "hotkey_action", {0, 1}};
+inline constexpr IntKey hotkey_action{"setting", "hotkey_action", ini_range::any};
 inline constexpr IntKey scripterror{"setting", "scripterror", ini_range::any};
 inline constexpr IntKey defaultpicturesize{"setting", "defaultpicturesize",
                                            ini_range::picture_size};

@@ -116,6 +116,27 @@ QRect place_in_work_area(QSize wanted, const QRect& work_area) {
     return place;
 }
 
+QRect place_beside(QSize wanted, const QRect& beside, const QRect& work_area) {
+    // Level with the paper, moved into the work area along the other axis.
+    auto level = [&](int wanted_start, int length, int area_start, int area_length) {
+        return std::clamp(wanted_start, area_start,
+                          std::max(area_start, area_start + area_length - length));
+    };
+    const int top = level(beside.top(), wanted.height(), work_area.top(), work_area.height());
+    const int left = level(beside.left(), wanted.width(), work_area.left(), work_area.width());
+    const QRect candidates[] = {
+        {QPoint(beside.right() + 1, top), wanted},
+        {QPoint(beside.left() - wanted.width(), top), wanted},
+        {QPoint(left, beside.bottom() + 1), wanted},
+        {QPoint(left, beside.top() - wanted.height()), wanted},
+    };
+    for (const QRect& place : candidates) {
+        if (work_area.contains(place))
+            return place;
+    }
+    return place_in_work_area(wanted, work_area);
+}
+
 void keep_above_papers(QWidget* dialog) {
     dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }

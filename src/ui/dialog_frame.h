@@ -46,6 +46,12 @@ QSize framed_size(QSize contents);
 // larger than it.
 QRect place_in_work_area(QSize wanted, const QRect& work_area);
 
+// Where a dialog `wanted` large goes so that it leaves `beside` (the paper
+// it works on) in sight: to its right, else to its left, else below, else
+// above, level with it as far as the work area allows; in the middle of the
+// work area when there is no room around it.
+QRect place_beside(QSize wanted, const QRect& beside, const QRect& work_area);
+
 // Keeps a dialog whose frame is the window manager's (the platform's font,
 // colour and file dialogs, message boxes) above the papers while it is open.
 void keep_above_papers(QWidget* dialog);

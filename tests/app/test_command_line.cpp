@@ -11,6 +11,8 @@ private Q_SLOTS:
     void clipboard_word();
     void command_line_data();
     void command_line();
+    void absolute_paths_data();
+    void absolute_paths();
 };
 
 namespace {
@@ -30,7 +32,7 @@ public:
     int random_below(int bound) override { return bound > 7 ? 7 : 0; }
     void create_text_paper() override { calls << "text paper"; }
     void set_text(const QString& text) override { calls << "text " + text; }
-    void toggle_stay_on_top() override { calls << "stay on top"; }
+    void make_stay_on_top() override { calls << "stay on top"; }
     void toggle_scroll_bars() override { calls << "scroll bars"; }
     void toggle_lock() override { calls << "lock"; }
     void place(const command::Place& p) override {
@@ -48,7 +50,7 @@ public:
         calls << QString("picture %1 %2 '%3' %4").arg(left).arg(top).arg(file).arg(max_size);
         return !file.contains("bad");
     }
-    void toggle_picture_stay_on_top() override { calls << "picture stay on top"; }
+    void make_picture_stay_on_top() override { calls << "picture stay on top"; }
     void move_picture(const command::Move& move) override {
         calls << "move picture " + QString::number(move.left) + " " + optional_number(move.top);
     }
@@ -198,6 +200,34 @@ void TestCommandLine::command_line() {
     target.clipboard = clipboard;
     command::run(plan, target, {100, 50, 200});
     QCOMPARE(target.calls, calls);
+}
+
+void TestCommandLine::absolute_paths_data() {
+    QTest::addColumn<QStringList>("tokens");
+    QTest::addColumn<QStringList>("absolute");
+    QTest::newRow("picture alone") << QStringList{"photo.jpg"} << QStringList{"/w/pics/photo.jpg"};
+    QTest::newRow("picture of /p, every /p")
+        << QStringList{"/p", "a.png", "/p", "../b.png"}
+        << QStringList{"/p", "/w/pics/a.png", "/p", "/w/b.png"};
+    QTest::newRow("script of /s, not its interval")
+        << QStringList{"/n", "x", "/s", "./args.js", "30"}
+        << QStringList{"/n", "x", "/s", "/w/pics/args.js", "30"};
+    QTest::newRow("absolute paths kept") << QStringList{"/p", "/m/a.png", "/s", "/m/a.js"}
+                                         << QStringList{"/p", "/m/a.png", "/s", "/m/a.js"};
+    QTest::newRow("text and other arguments untouched")
+        << QStringList{"/n", "photo.jpg", "/r", "10", "/c", "red", "/o", "t"}
+        << QStringList{"/n", "photo.jpg", "/r", "10", "/c", "red", "/o", "t"};
+    QTest::newRow("a switch after /p stays a switch")
+        << QStringList{"/p", "/o", "t"} << QStringList{"/p", "/o", "t"};
+    QTest::newRow("empty path stays empty") << QStringList{"/p", ""} << QStringList{"/p", ""};
+    QTest::newRow("switch at the end")
+        << QStringList{"/n", "x", "/s"} << QStringList{"/n", "x", "/s"};
+}
+
+void TestCommandLine::absolute_paths() {
+    QFETCH(QStringList, tokens);
+    QFETCH(QStringList, absolute);
+    QCOMPARE(command::with_absolute_paths(tokens, "/w/pics"), absolute);
 }
 
 QTEST_APPLESS_MAIN(TestCommandLine)

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void unwritable_folders();
     void start_notice_data();
     void start_notice();
+    void start_notice_way_data();
+    void start_notice_way();
 };
 
 // Folders and names that cannot be opened by their listed name are told
@@ -134,6 +136,22 @@ void TestStartReport::start_notice() {
     report.skipped_log = skipped_log;
     report.problems = problems;
     QCOMPARE(::start_notice(report), notice);
+}
+
+void TestStartReport::start_notice_way_data() {
+    QTest::addColumn<bool>("tray");
+    QTest::addColumn<bool>("first_run_balloon");
+    QTest::addColumn<bool>("balloon");
+    QTest::newRow("tray") << true << false << true;
+    QTest::newRow("tray, first start's balloon due") << true << true << false;
+    QTest::newRow("no tray") << false << false << false;
+}
+
+void TestStartReport::start_notice_way() {
+    QFETCH(bool, tray);
+    QFETCH(bool, first_run_balloon);
+    QFETCH(bool, balloon);
+    QCOMPARE(::start_notice_way(tray, first_run_balloon) == NoticeWay::balloon, balloon);
 }
 
 QTEST_APPLESS_MAIN(TestStartReport)

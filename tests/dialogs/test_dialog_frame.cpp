@@ -12,6 +12,8 @@ class TestDialogFrame : public QObject {
 private Q_SLOTS:
     void place_in_work_area_data();
     void place_in_work_area();
+    void place_beside_data();
+    void place_beside();
     void caption_follows_the_title();
     void close_box_rejects();
     void dragging_the_caption_moves_the_dialog();
@@ -38,6 +40,29 @@ void TestDialogFrame::place_in_work_area() {
     QFETCH(QRect, work_area);
     QFETCH(QRect, place);
     QCOMPARE(::place_in_work_area(wanted, work_area), place);
+}
+
+void TestDialogFrame::place_beside_data() {
+    QTest::addColumn<QRect>("paper");
+    QTest::addColumn<QRect>("place");
+    // A 300 x 200 dialog on a 1280 x 800 work area below a 30-pixel panel.
+    QTest::newRow("right of the paper") << QRect(100, 100, 200, 150) << QRect(300, 100, 300, 200);
+    QTest::newRow("kept within the bottom")
+        << QRect(100, 700, 200, 80) << QRect(300, 600, 300, 200);
+    QTest::newRow("left of a paper at the right edge")
+        << QRect(1100, 100, 180, 150) << QRect(800, 100, 300, 200);
+    QTest::newRow("below a paper as wide as the screen")
+        << QRect(0, 40, 1280, 100) << QRect(0, 140, 300, 200);
+    QTest::newRow("above a wide paper at the bottom")
+        << QRect(0, 600, 1280, 190) << QRect(0, 400, 300, 200);
+    QTest::newRow("no room around: centred")
+        << QRect(0, 30, 1280, 770) << QRect(490, 315, 300, 200);
+}
+
+void TestDialogFrame::place_beside() {
+    QFETCH(QRect, paper);
+    QFETCH(QRect, place);
+    QCOMPARE(::place_beside(QSize(300, 200), paper, QRect(0, 30, 1280, 770)), place);
 }
 
 void TestDialogFrame::caption_follows_the_title() {

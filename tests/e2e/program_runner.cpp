@@ -41,6 +41,8 @@ std::unique_ptr<QProcess> ProgramRunner::launch(const Start& start) {
     process->setProcessChannelMode(QProcess::MergedChannels);
     if (start.in_child)
         process->setChildProcessModifier(start.in_child);
+    if (!start.working_folder.isEmpty())
+        process->setWorkingDirectory(start.working_folder);
     process->start(QUILLOMATIC_BINARY, start.arguments);
     process->waitForStarted();
     return process;

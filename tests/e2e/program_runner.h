@@ -17,6 +17,8 @@ public:
         QList<QPair<QString, QString>> environment;
         // Runs in the new process before the program does.
         std::function<void()> in_child;
+        // The working folder of the start; empty: the test's own.
+        QString working_folder;
     };
     struct Finished {
         int exit_code; // -1: it crashed or hung

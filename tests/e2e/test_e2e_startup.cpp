@@ -189,19 +189,14 @@ void TestE2eStartup::later_start_reaches_the_instance() {
 }
 
 void TestE2eStartup::later_start_says_why_it_cannot_forward() {
-    // An instance holds the lock, but the folder for its socket has been
-    // opened to everyone: nothing may be sent through it.
+    // Something holds the lock but never listens (an instance that hangs
+    // while it starts): the later start gives up and says where it knocked.
     ProgramRunner runner;
     QLockFile running(runner.folder() + "/quillomatic.lock");
     QVERIFY(running.tryLock(0));
-    QTemporaryDir temp;
-    const QString socket_folder = temp.filePath("quillomatic-" + QString::number(::geteuid()));
-    QVERIFY(QDir().mkpath(socket_folder));
-    QVERIFY(QFile::setPermissions(socket_folder, QFile::Permissions(0x7777)));
-    const ProgramRunner::Finished finished =
-        runner.run({{"/n", "text"}, {{"TMPDIR", temp.path()}, {"XDG_RUNTIME_DIR", QString()}}, {}});
+    const ProgramRunner::Finished finished = runner.run({{"/n", "text"}, {}, {}});
     QCOMPARE(finished.exit_code, 1);
-    QVERIFY2(finished.output.contains("quillomatic: " + socket_folder),
+    QVERIFY2(finished.output.contains("quillomatic: the running Quillomatic does not answer at /"),
              qPrintable(finished.output));
 }
 

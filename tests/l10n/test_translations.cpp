@@ -94,7 +94,7 @@ void TestTranslations::decoding() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, language_code);
     QFETCH(QString, text);
-    QCOMPARE(decode_translation_text(bytes, language_code), text);
+    QCOMPARE(decode_text_file(bytes, language_code), text);
 }
 
 void TestTranslations::file_choice_data() {

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void text_menu_lists_items_and_shortcuts();
+    void shortcuts_follow_the_keyboard();
     void style_commands_are_disabled_while_locked_data();
     void style_commands_are_disabled_while_locked();
     void shortcuts_change_the_text_data();
@@ -86,15 +87,52 @@ void when_dialog_opens(const std::function<void(Tfrmexp&)>& answer) {
 
 void TestPaperEditing::text_menu_lists_items_and_shortcuts() {
     Tfrmpaper* paper = make_paper();
+    TextMenu& menu = paper->editing->text_menu();
+    menu.popup(paper->mapToGlobal(QPoint(20, 40)), false);
     QStringList items;
-    for (const QAction* action : paper->editing->text_menu().PopupMenu2()->actions())
+    for (const QAction* action : menu.PopupMenu2()->actions())
         items.append(action->isSeparator() ? "-"
                                            : action->text() + " " + action->shortcut().toString());
+    menu.PopupMenu2()->close();
     QCOMPARE(items,
              (QStringList{"&Undo Ctrl+Z", "-", "Cu&t Ctrl+X", "&Copy Ctrl+C", "&Paste Ctrl+V",
                           "Se&lect all Ctrl+A", "-", "&Bold Ctrl+B", "&Italic Ctrl+I",
                           "&Underline Ctrl+U", "S&trike Out Ctrl+T", "Font ... Ctrl+F",
                           "Reset style Ctrl+R", "-", "Insert date Ctrl+D", "-", "save Ctrl+S"}));
+}
+
+namespace {
+
+QStringList shortcuts_of(Tfrmpaper* paper) {
+    QStringList shortcuts;
+    for (const QAction* action : paper->memo1->actions())
+        if (!action->shortcut().isEmpty())
+            shortcuts.append(action->shortcut().toString());
+    return shortcuts;
+}
+
+} // namespace
+
+// Only the paper with the keyboard holds shortcuts, so that their number
+// does not grow with the papers; they follow the keyboard from paper to paper.
+void TestPaperEditing::shortcuts_follow_the_keyboard() {
+    Tfrmpaper* first = make_paper("abcd");
+    Tfrmpaper* second = make_paper("efgh");
+    for (Tfrmpaper* paper : {first, second}) {
+        paper->show();
+        paper->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(paper));
+        paper->memo1->setFocus();
+        QTRY_VERIFY(paper->memo1->hasFocus());
+        Tfrmpaper* other = paper == first ? second : first;
+        QCOMPARE(shortcuts_of(paper).join(' '),
+                 QString("Ctrl+Z Ctrl+X Ctrl+C Ctrl+V Ctrl+A Ctrl+B Ctrl+I Ctrl+U Ctrl+T Ctrl+F "
+                         "Ctrl+R Ctrl+D Ctrl+S"));
+        QCOMPARE(shortcuts_of(other), QStringList());
+        select(paper->memo1, 1, 3);
+        QTest::keySequence(paper->memo1, QKeySequence("Ctrl+B"));
+        QVERIFY(has_style(format_at(paper->memo1, 2), TextStyle::bold));
+    }
 }
 
 void TestPaperEditing::style_commands_are_disabled_while_locked_data() {

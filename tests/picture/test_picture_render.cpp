@@ -4,6 +4,7 @@
 #include "resample.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -320,6 +321,34 @@ private Q_SLOTS:
             QCOMPARE(load.picture.format(), picture_format);
         QCOMPARE(load.error.contains(path), status == PictureLoad::unreadable);
         QVERIFY2(load.error.contains(QLatin1String(reason)), qPrintable(load.error));
+    }
+
+    void openDialogOffersEveryReadableFile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("offered");
+        for (const char* name : {"a.jpeg", "a.JPEG", "a.jpg", "a.JPG", "a.bmp", "a.BMP", "a.gif",
+                                 "a.GIF", "a.png", "a.PNG"})
+            QTest::newRow(name) << name << true;
+        QTest::newRow("text") << "a.txt" << false;
+        QTest::newRow("no extension") << "jpeg" << false;
+    }
+    // File names are case-sensitive here: the filter must name both cases of
+    // every extension the decoder reads, and none it does not.
+    void openDialogOffersEveryReadableFile() {
+        QFETCH(QString, name);
+        QFETCH(bool, offered);
+        const QString filter = picture_file_filter();
+        QVERIFY2(filter.startsWith("picture (") && filter.endsWith(")"), qPrintable(filter));
+        bool matched = false;
+        for (const QString& pattern : filter.mid(9).chopped(1).split(' ')) {
+            const auto wildcard = QRegularExpression::fromWildcard(pattern, Qt::CaseSensitive);
+            matched = matched || wildcard.match(name).hasMatch();
+        }
+        QCOMPARE(matched, offered);
+        QTemporaryDir dir;
+        QVERIFY(write_file(dir.filePath(name), "x"));
+        QCOMPARE(load_picture_file(dir.filePath(name), 180).status != PictureLoad::unsupported,
+                 offered);
     }
 
     void missingFile() {

@@ -14,6 +14,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 
 // Stands in for the main controller around the picture papers under test.
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void wheel_browses_the_folder();
     void maximum_size_has_a_floor_and_can_become_the_default();
     void picture_with_own_alpha_disables_what_it_cannot_do();
+    void memo_dialog_leaves_the_paper_in_sight();
 
 private:
     QString write_picture(const QString& name, QSize size, QImage::Format format);
@@ -199,6 +201,12 @@ void TestTfrmpict::undo_and_clear_follow_the_file_rules() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), both);
     file.close();
+    // "Stay on top" makes a new native window and shows it again; the file
+    // still holds the undone stroke, which must not come back.
+    for (int toggle = 0; toggle < 2; ++toggle) {
+        paper->stayontop1Click();
+        QCOMPARE(paper->strokes().size(), size_t(3));
+    }
     paper->Penclear1Click();
     QVERIFY(paper->strokes().empty());
     QVERIFY(!QFile::exists(paper->stroke_file()));
@@ -297,6 +305,26 @@ void TestTfrmpict::maximum_size_has_a_floor_and_can_become_the_default() {
     QCOMPARE(paper->max_size, 50);
     QCOMPARE(host->default_size, 50);
     QCOMPARE(paper->picture().size(), QSize(50, 37));
+}
+
+// The memo page previews on the paper; on top of it, it would hide that.
+void TestTfrmpict::memo_dialog_leaves_the_paper_in_sight() {
+    paper->move(40, 60);
+    paper->show();
+    paper->Button3Click();
+    QRect dialog_place;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<Tfrmexp*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog_place = dialog->frameGeometry();
+        dialog->Memo1->setPlainText("seen");
+        dialog->Button7->click();
+    });
+    paper->memo1Click();
+    QVERIFY(!dialog_place.isEmpty());
+    QVERIFY2(!dialog_place.intersects(paper->frameGeometry()),
+             qPrintable(QString("%1,%2").arg(dialog_place.x()).arg(dialog_place.y())));
+    QCOMPARE(paper->memo_text, QString("seen"));
 }
 
 void TestTfrmpict::picture_with_own_alpha_disables_what_it_cannot_do() {

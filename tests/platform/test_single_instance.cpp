@@ -32,6 +32,7 @@ private Q_SLOTS:
     void socket_lies_in_a_private_folder_data();
     void socket_lies_in_a_private_folder();
     void socket_is_the_same_through_a_link_and_without_user();
+    void socket_place_does_not_depend_on_the_environment();
     void instance_acts_only_for_its_own_user_data();
     void instance_acts_only_for_its_own_user();
     void later_start_sends_nothing_to_another_users_socket();
@@ -147,8 +148,6 @@ void TestSingleInstance::init() {
     // Short paths: a socket path has room for about a hundred bytes.
     temp = std::make_unique<QTemporaryDir>(system_temp + "/qsi-XXXXXX");
     QVERIFY(temp->isValid());
-    // The private folders of this test lie in its own temporary folder.
-    qputenv("TMPDIR", temp->path().toUtf8());
     qunsetenv("XDG_RUNTIME_DIR");
 }
 
@@ -166,7 +165,7 @@ void TestSingleInstance::claim_tells_a_running_instance_from_an_unwritable_folde
 }
 
 void TestSingleInstance::socket_lies_in_a_private_folder_data() {
-    QTest::addColumn<int>("runtime_mode");     // of $XDG_RUNTIME_DIR; -1: not set
+    QTest::addColumn<int>("runtime_mode");     // of the runtime folder; -1: there is none
     QTest::addColumn<QString>("own_folder");   // how the folder of our own is found
     QTest::addColumn<QString>("socket_under"); // "runtime", "own" or "" (refused)
     QTest::newRow("private runtime folder") << 0700 << "absent"
@@ -194,7 +193,6 @@ void TestSingleInstance::socket_lies_in_a_private_folder() {
     if (runtime_mode >= 0) {
         QVERIFY(QDir().mkpath(runtime));
         QVERIFY(::chmod(QFile::encodeName(runtime), runtime_mode) == 0);
-        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     }
     if (own_folder == "link") {
         QVERIFY(::mkdir(QFile::encodeName(path("elsewhere")), 0700) == 0);
@@ -207,7 +205,7 @@ void TestSingleInstance::socket_lies_in_a_private_folder() {
             QSKIP("giving a folder to another user needs root");
     }
 
-    const InstanceSocketPath socket = instance_socket_path(path("home"));
+    const InstanceSocketPath socket = instance_socket_path(path("home"), {runtime, temp->path()});
     if (socket_under.isEmpty()) {
         QVERIFY(socket.path.isEmpty());
         QVERIFY2(socket.error.contains(own), qPrintable(socket.error));
@@ -232,6 +230,24 @@ void TestSingleInstance::socket_is_the_same_through_a_link_and_without_user() {
     qunsetenv("USER");
     QCOMPARE(instance_socket_path(path("home")).path, socket);
     QVERIFY(instance_socket_path(path("other")).path != socket);
+}
+
+// A cron job, a service or a terminal without the desktop's variables must
+// find the instance the desktop started.
+void TestSingleInstance::socket_place_does_not_depend_on_the_environment() {
+    const InstanceSocketPath plain = instance_socket_path(path("home"));
+    QVERIFY2(!plain.path.isEmpty(), qPrintable(plain.error));
+    const QString folder = QFileInfo(plain.path).path();
+    const SocketPlaces standard = standard_socket_places();
+    QVERIFY2(folder == standard.runtime_folder || folder == own_socket_folder(standard.temp_folder),
+             qPrintable(folder));
+    QVERIFY(::mkdir(QFile::encodeName(path("run")), 0700) == 0);
+    qputenv("XDG_RUNTIME_DIR", path("run").toUtf8());
+    const QByteArray temp_variable = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp->path().toUtf8());
+    const QString elsewhere = instance_socket_path(path("home")).path;
+    qputenv("TMPDIR", temp_variable);
+    QCOMPARE(elsewhere, plain.path);
 }
 
 void TestSingleInstance::instance_acts_only_for_its_own_user_data() {

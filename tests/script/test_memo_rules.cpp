@@ -2,6 +2,8 @@
 #include "paper_drawing.h"
 
 #include <QJSEngine>
+#include <QPainterPath>
+#include <QtMath>
 #include <QtTest>
 
 #include <cmath>
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void digests_and_the_trust_list_data();
     void digests_and_the_trust_list();
     void pie_covers_its_sweep_only();
+    void ellipse_angles_are_geometric_data();
+    void ellipse_angles_are_geometric();
 
 private:
     QJSValue value(const QString& literal) { return engine.evaluate(literal); }
@@ -170,6 +174,46 @@ void TestMemoRules::pie_covers_its_sweep_only() {
     QCOMPARE(bitmap.pixel(70, 70), qRgb(0, 0, 255));
     QCOMPARE(qAlpha(bitmap.pixel(70, 30)), 0);
     QCOMPARE(qAlpha(bitmap.pixel(30, 70)), 0);
+    // On a flat ellipse the 45 degree edge runs through the corner of the
+    // square around the centre, not along the ellipse's parameter.
+    QImage flat(200, 50, QImage::Format_ARGB32_Premultiplied);
+    flat.fill(Qt::transparent);
+    fill_pie(flat, QColor(0, 0, 255), QRectF(0, 0, 200, 50), 0, 45);
+    QCOMPARE(flat.pixel(100 + 20, 25 + 17), qRgb(0, 0, 255));
+    QCOMPARE(qAlpha(flat.pixel(100 + 12, 25 + 20)), 0);
+}
+
+void TestMemoRules::ellipse_angles_are_geometric_data() {
+    QTest::addColumn<QRectF>("ellipse");
+    QTest::addColumn<double>("degrees");
+    QTest::addColumn<double>("parametric");
+    const QRectF flat(0, 0, 200, 50);
+    QTest::newRow("circle unchanged") << QRectF(0, 0, 80, 80) << 45.0 << 45.0;
+    QTest::newRow("axes unchanged") << flat << 90.0 << 90.0;
+    QTest::newRow("45 on a flat ellipse") << flat << 45.0 << 75.9637565;
+    QTest::newRow("135 on a flat ellipse") << flat << 135.0 << 104.0362435;
+    QTest::newRow("negative") << flat << -45.0 << -75.9637565;
+    QTest::newRow("a whole turn on") << flat << 405.0 << 435.9637565;
+    QTest::newRow("tall ellipse") << QRectF(0, 0, 50, 200) << 45.0 << 14.0362435;
+    QTest::newRow("no height") << QRectF(0, 0, 50, 0) << 45.0 << 45.0;
+}
+
+void TestMemoRules::ellipse_angles_are_geometric() {
+    QFETCH(QRectF, ellipse);
+    QFETCH(double, degrees);
+    QFETCH(double, parametric);
+    QVERIFY2(qAbs(parametric_degrees(ellipse, degrees) - parametric) < 1e-6,
+             qPrintable(QString::number(parametric_degrees(ellipse, degrees), 'f', 7)));
+    // The point QPainter puts at that angle lies on the ray.
+    if (ellipse.height() > 0) {
+        QPainterPath path;
+        path.arcMoveTo(ellipse, -parametric_degrees(ellipse, degrees));
+        const QPointF from_centre = path.currentPosition() - ellipse.center();
+        const double ray = qDegreesToRadians(degrees);
+        // QPainter draws arcs as Bézier curves: a hundredth of a pixel off.
+        QVERIFY(qAbs(from_centre.x() * std::sin(ray) - from_centre.y() * std::cos(ray)) < 0.05);
+        QVERIFY(from_centre.x() * std::cos(ray) + from_centre.y() * std::sin(ray) > 0);
+    }
 }
 
 QTEST_MAIN(TestMemoRules)

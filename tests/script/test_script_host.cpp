@@ -1,4 +1,5 @@
 #include "script_host.h"
+#include "tjeditor.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void errors_are_reported();
     void compiling_runs_nothing();
     void a_file_compiles_with_its_lines();
+    void legacy_code_page_files_read_data();
+    void legacy_code_page_files_read();
     void busy_engine_compiles_nothing();
     void host_class_is_constructed_by_name();
     void runaway_scripts_are_aborted_data();
@@ -173,6 +176,14 @@ void TestScriptHost::errors_are_reported_data() {
     QTest::newRow("return at the top shows at the run")
         << "return 1;" << true
         << QStringList{"stderr " + return_error + "\r\n", "1|" + return_error};
+    const QString list_error = "Exception: RangeError(3) => List index out of bounds (5)";
+    QTest::newRow("list index out of bounds: the script's line")
+        << "var s = new Strings();\ns.add('a');\ns[5] = 'x';" << true
+        << QStringList{"stderr " + list_error + "\r\n", "3|" + list_error};
+    const QString memo_error = "Exception: EThrow(3) => ShowAsHtml needs filename: ";
+    QTest::newRow("paper object error: the script's line")
+        << "var m = new Memo();\n\nfunction show() { m.ShowAsHtml(); }\nshow();" << true
+        << QStringList{"stderr " + memo_error + "\r\n", "3|" + memo_error};
     QTest::newRow("an error object as the last value is no error")
         << "new Error('x')" << true << QStringList{};
 }
@@ -181,6 +192,10 @@ void TestScriptHost::errors_are_reported() {
     QFETCH(QString, script);
     QFETCH(bool, compiles);
     QFETCH(QStringList, reported);
+    // The paper object without a paper: enough to raise its errors.
+    auto* memo = new TJEditor(
+        host->engine(), [] { return nullptr; }, QString(), host.get());
+    host->RegisterHostClass("Memo", memo->constructor());
     QCOMPARE(host->CompileScriptText(script), compiles);
     if (compiles)
         host->RunScript({});
@@ -216,6 +231,39 @@ void TestScriptHost::a_file_compiles_with_its_lines() {
         file.close();
         QCOMPARE(host->CompileScriptFile(path), !beyond);
     }
+}
+
+void TestScriptHost::legacy_code_page_files_read_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("UTF-8") << QByteArray("\xe8\xb5\xa4") << "JPN"
+                           << "赤";
+    QTest::newRow("Shift_JIS on a Japanese system") << QByteArray("\x90\xd4") << "JPN"
+                                                    << "赤";
+    QTest::newRow("Windows-1252 elsewhere") << QByteArray("Gr\xfcn") << "DEU"
+                                            << "Grün";
+}
+
+// Scripts and the lists they load, saved on an older system in its code page.
+void TestScriptHost::legacy_code_page_files_read() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, language);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    QFile script(dir.filePath("s.js"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("print('" + bytes + "');\nvar s = new Strings();\ns.loadFromFile('" +
+                 QFile::encodeName(dir.filePath("list.txt")) + "');\nprint(s[0]);");
+    script.close();
+    QFile list(dir.filePath("list.txt"));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(bytes + "\r\n");
+    list.close();
+    host->set_text_language(language);
+    QVERIFY(host->CompileScriptFile(script.fileName()));
+    host->RunScript({});
+    QCOMPARE(out, text + text);
 }
 
 void TestScriptHost::busy_engine_compiles_nothing() {

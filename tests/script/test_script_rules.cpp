@@ -16,6 +16,8 @@ private Q_SLOTS:
     void line_added();
     void recent_scripts_data();
     void recent_scripts();
+    void reported_line_data();
+    void reported_line();
 };
 
 void TestScriptRules::messages() {
@@ -93,6 +95,34 @@ void TestScriptRules::recent_scripts() {
     QFETCH(QStringList, result);
     remember_recent_script(list, "/b.dms");
     QCOMPARE(list, result);
+}
+
+void TestScriptRules::reported_line_data() {
+    QTest::addColumn<int>("own_line");
+    QTest::addColumn<QStringList>("stack");
+    QTest::addColumn<int>("line");
+    // The engine gives files as URLs.
+    const QString library = "file:" + own_code_file("library");
+    const QString memo = "file:" + own_code_file("memo");
+    QTest::newRow("no stack: the error's own line") << 4 << QStringList{} << 4;
+    QTest::newRow("raised in the script")
+        << 7 << QStringList{"f:7:3:file:///s/a.js", "%entry:9:1:file:///s/a.js"} << 7;
+    QTest::newRow("raised by the paper object")
+        << 14 << QStringList{"ShowAsHtml:14:20:" + memo, "%entry:3:3:file:///s/a.js"} << 3;
+    QTest::newRow("raised by the list, called from a function")
+        << 60
+        << QStringList{"set:60:21:" + library, "g:5:9:file:///s/a.js", "%entry:8:1:file:///s/a.js"}
+        << 5;
+    QTest::newRow("script given as text")
+        << 60 << QStringList{"set:60:21:" + library, "%entry:2:1:"} << 2;
+    QTest::newRow("only own code") << 60 << QStringList{"set:60:21:" + library} << 60;
+}
+
+void TestScriptRules::reported_line() {
+    QFETCH(int, own_line);
+    QFETCH(QStringList, stack);
+    QFETCH(int, line);
+    QCOMPARE(::reported_line(own_line, stack), line);
 }
 
 QTEST_GUILESS_MAIN(TestScriptRules)

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QJSEngine>
 #include <QLabel>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTextEdit>
 #include <QtTest>
@@ -126,8 +127,8 @@ QByteArray TestTJEditor::trust_list() const {
 void TestTJEditor::properties_read_data() {
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("value");
-    QTest::newRow("text") << "m.text"
-                          << "hello\nworld";
+    QTest::newRow("text, lines ended by CR LF") << "m.text"
+                                                << "hello\r\nworld";
     QTest::newRow("title") << "m.title"
                            << "";
     QTest::newRow("left") << "m.left"
@@ -201,6 +202,30 @@ void TestTJEditor::properties_write_data() {
     QTest::newRow("unrolled") << "m.rolled = true; m.rolled = false"
                               << "rolled"
                               << "false";
+    QTest::newRow("text read and written back") << "m.text = m.text + '!'"
+                                                << "text"
+                                                << "hello\nworld!";
+    QTest::newRow("text of a number") << "m.text = 5"
+                                      << "text"
+                                      << "5";
+    QTest::newRow("NaN is 0") << "m.left = NaN"
+                              << "place"
+                              << "0 100 200 120";
+    QTest::newRow("text that is no number is 0") << "m.top = 'abc'"
+                                                 << "place"
+                                                 << "100 0 200 120";
+    QTest::newRow("numbers rounded, halves to even") << "m.left = 150.5; m.top = 151.5"
+                                                     << "place"
+                                                     << "150 152 200 120";
+    QTest::newRow("undefined leaves the value") << "m.left = undefined; m.width = null"
+                                                << "place"
+                                                << "100 100 200 120";
+    QTest::newRow("positions bounded to the desktop") << "m.left = 1e9; m.top = -1e9"
+                                                      << "on the desktop"
+                                                      << "true";
+    QTest::newRow("topmost of a text") << "m.topmost = 'yes'"
+                                       << "topmost"
+                                       << "true";
     QTest::newRow("id is read only") << "m.id = 'x'"
                                      << "id"
                                      << "20251209000000000";
@@ -231,6 +256,14 @@ void TestTJEditor::properties_write() {
         {"topmost", [&] { return QVariant(paper->stay_on_top()).toString(); }},
         {"rolled", [&] { return QVariant(paper->rolled()).toString(); }},
         {"id", [&] { return paper->paper_id(); }},
+        {"on the desktop",
+         [&] {
+             const QRect desktop = paper->screen()->virtualGeometry();
+             return QVariant(desktop.contains(paper->geometry()) &&
+                             paper->geometry().right() == desktop.right() &&
+                             paper->y() == desktop.top())
+                 .toString();
+         }},
     };
     QCOMPARE(probes.value(probe)(), state);
     // The layout follows the size.

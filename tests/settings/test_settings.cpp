@@ -135,15 +135,21 @@ void TestSettings::integer_values_are_bounded_data() {
     QTest::newRow("hot key modifiers") << setting << "hotkey_shift"
                                        << "-1"
                                        << "0";
-    QTest::newRow("hot key action") << setting << "hotkey_action"
-                                    << "2"
-                                    << "1";
-    QTest::newRow("font size zero") << font << "size"
-                                    << "0"
-                                    << "1";
-    QTest::newRow("font size huge") << font << "size"
-                                    << "2147483647"
-                                    << "1000";
+    QTest::newRow("unknown hot key action kept: it does nothing") << setting << "hotkey_action"
+                                                                  << "5"
+                                                                  << "5";
+    QTest::newRow("font size zero: default size") << font << "size"
+                                                  << "0"
+                                                  << "8";
+    QTest::newRow("font size negative: default size") << font << "size"
+                                                      << "-9"
+                                                      << "8";
+    QTest::newRow("font size huge: default size") << font << "size"
+                                                  << "2147483647"
+                                                  << "8";
+    QTest::newRow("font size largest") << font << "size"
+                                       << "1000"
+                                       << "1000";
     QTest::newRow("font colour all bits") << font << "color"
                                           << "0xFFFFFFFF"
                                           << "0";
@@ -396,15 +402,16 @@ void TestSettings::picture_entry_fields() {
 void TestSettings::picture_entry_numbers_are_bounded_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("bounded");
-    QTest::newRow("largest")
-        << "2147483647,2147483647,2147483647,0,p,m,F,2147483647,0,2147483647,"
-           "0,2147483647,1,2147483647,0"
-        << "32767,32767,2000,0,p,m,F,1000,0,16777215,0,3,1.00000000,16777215,0";
+    QTest::newRow("largest") << "2147483647,2147483647,2147483647,0,p,m,F,2147483647,0,2147483647,"
+                                "0,2147483647,1,2147483647,0"
+                             << "32767,32767,2000,0,p,m,F,12,0,16777215,0,3,1.00000000,16777215,0";
     QTest::newRow("least") << "-2147483648,-2147483648,-2147483648,0,p,m,F,-2147483648,0,"
                               "-2147483648,0,-2147483648,1,-2147483648,0"
-                           << "-32768,-32768,50,0,p,m,F,1000,0,0,0,0,1.00000000,0,0";
-    QTest::newRow("font size zero") << "1,2,300,0,p,m,F,0,0,0,0,0,1,0,0"
-                                    << "1,2,300,0,p,m,F,1,0,0,0,0,1.00000000,0,0";
+                           << "-32768,-32768,50,0,p,m,F,12,0,0,0,0,1.00000000,0,0";
+    QTest::newRow("font size zero: default size") << "1,2,300,0,p,m,F,0,0,0,0,0,1,0,0"
+                                                  << "1,2,300,0,p,m,F,12,0,0,0,0,1.00000000,0,0";
+    QTest::newRow("font size negative largest") << "1,2,300,0,p,m,F,-1000,0,0,0,0,1,0,0"
+                                                << "1,2,300,0,p,m,F,1000,0,0,0,0,1.00000000,0,0";
 }
 
 void TestSettings::picture_entry_numbers_are_bounded() {
