@@ -8,6 +8,7 @@
 // Prints, never fails. Runs in a temporary program folder.
 
 #include "main_timer.h"
+#include "script_host.h"
 #include "tfrmmain.h"
 #include "tfrmpaper.h"
 
@@ -38,6 +39,8 @@ double run_ms(Tfrmmain& main, const QString& folder, int lines) {
     QElapsedTimer timer;
     timer.start();
     main.run_script_file(*paper, path, {}, ScriptRun::run);
+    while (main.DMS1->IsBusy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return timer.nsecsElapsed() / 1e6;
 }
 

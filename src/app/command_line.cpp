@@ -40,6 +40,7 @@ constexpr int new_position = 100;
 constexpr int new_size = 200;
 
 const QStringList switches{"/n", "/p", "/o", "/r", "/s", "/c"};
+const QString paper_list_switch = QStringLiteral("--list");
 const QStringList picture_extensions{"gif", "bmp", "jpg", "png", "jpeg"};
 
 // Applied in this order when the argument holds several of the words.
@@ -175,7 +176,8 @@ QStringList with_absolute_paths(QStringList tokens, const QString& working_folde
         if (tokens[i] == QLatin1String("/p") || tokens[i] == QLatin1String("/s"))
             make_absolute(tokens[i + 1]);
     }
-    if (!tokens.isEmpty() && std::none_of(tokens.begin(), tokens.end(), is_switch))
+    if (!tokens.isEmpty() && tokens[0] != paper_list_switch &&
+        std::none_of(tokens.begin(), tokens.end(), is_switch))
         make_absolute(tokens[0]);
     return tokens;
 }
@@ -190,6 +192,7 @@ Plan plan(const QStringList& tokens, const FileExists& exists) {
         result.text_options = text_options(tokens, exists);
     if (result.picture)
         result.picture_options = picture_options(tokens);
+    result.paper_list = tokens.contains(paper_list_switch);
     return result;
 }
 
@@ -220,6 +223,8 @@ void run(const Plan& plan, Target& target, const NewPicture& new_picture) {
         for (const PictureOption& option : plan.picture_options)
             apply(option, target);
     }
+    if (plan.paper_list)
+        target.show_paper_list();
 }
 
 } // namespace command

@@ -82,6 +82,8 @@ struct Plan {
     // Options in token order; each applies only when its paper is created.
     std::vector<TextOption> text_options;
     std::vector<PictureOption> picture_options;
+    // "--list": the paper list opens once the papers are made.
+    bool paper_list = false;
 };
 
 using FileExists = std::function<bool(const QString& path)>;
@@ -123,6 +125,9 @@ public:
     virtual void set_hue_position(int position) = 0;
     // Lays the text paper out again with its colours and size.
     virtual void relayout() = 0;
+
+    // Opens the list of all papers.
+    virtual void show_paper_list() = 0;
 
     // False when no picture paper was created.
     virtual bool create_picture_paper(int left, int top, const QString& file, int max_size) = 0;

@@ -1,6 +1,7 @@
 #include "command_target.h"
 
 #include "desktop_rules.h"
+#include "screen_watch.h"
 
 #include "tfrmcol.h"
 #include "tfrmmain.h"
@@ -14,18 +15,6 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTextEdit>
-
-namespace {
-
-// The desktop's screens, the primary one first.
-QList<QRect> screen_rectangles() {
-    QList<QRect> rectangles;
-    for (const QScreen* screen : QGuiApplication::screens())
-        rectangles.append(screen->geometry());
-    return rectangles;
-}
-
-} // namespace
 
 QString CommandTarget::clipboard_text() {
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
@@ -66,7 +55,8 @@ void CommandTarget::place(const command::Place& place) {
     const QSize size = QSize(place.width.value_or(now.width()), place.height.value_or(now.height()))
                            .boundedTo(paper_->screen()->virtualSize());
     const QRect asked(QPoint(place.left, place.top.value_or(now.top())), size);
-    paper_->place(QRect(visible_position(asked, screen_rectangles()), size));
+    paper_->place(
+        QRect(onscreen_position(asked, desktop_screens()).value_or(asked.topLeft()), size));
 }
 
 void CommandTarget::attach_script(const command::Script& script) {
@@ -92,6 +82,10 @@ void CommandTarget::relayout() {
     paper_->apply_layout(paper_->colors(), paper_->width(), paper_->height());
 }
 
+void CommandTarget::show_paper_list() {
+    main_.show_paper_list();
+}
+
 bool CommandTarget::create_picture_paper(int left, int top, const QString& file, int max_size) {
     main_.new_picture_paper(left, top, file, max_size);
     return true;
@@ -106,5 +100,5 @@ void CommandTarget::make_picture_stay_on_top() {
 void CommandTarget::move_picture(const command::Move& move) {
     Tfrmpict* picture = main_.picture_list.last();
     const QRect asked(QPoint(move.left, move.top.value_or(picture->y())), picture->size());
-    picture->move(visible_position(asked, screen_rectangles()));
+    picture->move(onscreen_position(asked, desktop_screens()).value_or(asked.topLeft()));
 }

@@ -25,6 +25,8 @@ public:
     void set_hue_position(int position) override;
     void relayout() override;
 
+    void show_paper_list() override;
+
     bool create_picture_paper(int left, int top, const QString& file, int max_size) override;
     void make_picture_stay_on_top() override;
     void move_picture(const command::Move& move) override;

@@ -2,6 +2,7 @@
 
 #include "desktop_rules.h"
 #include "foreground.h"
+#include "screen_watch.h"
 #include "tfrmpaper.h"
 #include "tfrmpict.h"
 
@@ -9,11 +10,10 @@
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
-
 #include <QWindow>
-#include <memory>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -77,9 +77,10 @@ void arrange_papers(QList<Tfrmpaper*>& papers, QList<Tfrmpict*>& pictures, Arran
         placed[i]->move(places[i]);
 }
 
-void show_paper(Tfrmpaper* paper) {
-    if (paper->rolled())
-        paper->Image1DblClick();
+void show_paper(QWidget* paper) {
+    if (auto* text = qobject_cast<Tfrmpaper*>(paper); text && text->rolled())
+        text->Image1DblClick();
+    keep_on_screens(paper, desktop_screens());
     force_foreground(paper->windowHandle());
     const int top = paper->y();
     for (int step = 0; step < shake_steps; ++step) {

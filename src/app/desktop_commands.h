@@ -29,8 +29,9 @@ void roll_all_papers(const QList<Tfrmpaper*>& papers, bool roll);
 void arrange_papers(QList<Tfrmpaper*>& papers, QList<Tfrmpict*>& pictures, ArrangeSide side,
                     bool skip_locked, const QRect& work_area);
 
-// Brings one paper into view: unrolled, in front, shaken so that it is seen.
-void show_paper(Tfrmpaper* paper);
+// Brings one text or picture paper into view: unrolled, onto a screen when
+// none shows it, in front, shaken so that it is seen.
+void show_paper(QWidget* paper);
 
 // Brings every program window to the front, keeping their order: the most
 // recently activated (first in the list) ends on top.

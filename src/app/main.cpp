@@ -42,10 +42,16 @@ const char usage[] =
     "  picture               a picture file alone opens it as a picture paper\n"
     "                          quillomatic ~/photos/cat.png\n"
     "\n"
+    "  --no-scripts          start without running any paper script on its own:\n"
+    "                        no repeating script runs until the next start; a\n"
+    "                        script button still runs its script\n"
+    "  --list                open the list of all papers, with its search\n"
     "  --version             print the version and exit\n"
     "  --help                print this help and exit\n"
     "\n"
     "Files are kept in $QUILLOMATIC_HOME, or else ~/.local/share/Quillomatic.\n";
+
+const QString no_scripts = QStringLiteral("--no-scripts");
 
 // Papers need to be placed and moved freely, which Wayland does not allow a
 // program; XWayland does.
@@ -58,12 +64,22 @@ void prefer_x11() {
 // Every argument after the program's name is the user's: a paper text such
 // as "-reverse" must not reach the toolkit as one of its own options.
 // Relative paths are made absolute here, where the typing start's working
-// folder is known.
+// folder is known. The start switch --no-scripts is no part of the command
+// line handed on.
 QStringList user_arguments(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    arguments.removeAll(no_scripts);
     return command::with_absolute_paths(arguments, QDir::currentPath());
+}
+
+bool scripts_refused(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        if (QString::fromLocal8Bit(argv[i]) == no_scripts)
+            return true;
+    }
+    return false;
 }
 
 void print_error(const QString& text) {
@@ -72,9 +88,12 @@ void print_error(const QString& text) {
 
 // A later start only hands its arguments over: a core application is enough,
 // needs no display and starts much faster than the widget one.
-int forward_to_instance(SingleInstance& instance, const QStringList& arguments, char* argv[]) {
+int forward_to_instance(SingleInstance& instance, const QStringList& arguments,
+                        bool without_scripts, char* argv[]) {
     int toolkit_argc = 1;
     QCoreApplication app(toolkit_argc, argv);
+    if (without_scripts)
+        print_error(QStringLiteral("%1 acts only when it starts the program").arg(no_scripts));
     const QString error = instance.forward(arguments);
     if (error.isEmpty())
         return 0;
@@ -94,11 +113,15 @@ int report_unusable_folder(const QString& error, char* argv[]) {
     return 1;
 }
 
-int run_instance(SingleInstance& instance, const QStringList& arguments, char* argv[]) {
+int run_instance(SingleInstance& instance, const QStringList& arguments, bool without_scripts,
+                 char* argv[]) {
     // Caught from here on, so a request during start-up is not lost; it is
     // acted on once every paper is loaded.
     TerminationSignals signals;
     prefer_x11();
+    // The browser of the web view is a plugin loaded late; it can only share
+    // the program's OpenGL contexts when asked for before the application.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The toolkit sees only the program's name; it lives as long as the
     // application object.
     int toolkit_argc = 1;
@@ -112,6 +135,7 @@ int run_instance(SingleInstance& instance, const QStringList& arguments, char* a
 
     const Clock clock;
     Tfrmmain main_controller(clock);
+    main_controller.repeat_scripts = !without_scripts;
     QObject::connect(&signals, &TerminationSignals::termination_requested, &main_controller,
                      &Tfrmmain::close_program);
     // Loading lets pending events run (a stay-on-top paper, for one), so
@@ -148,6 +172,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     const QStringList arguments = user_arguments(argc, argv);
+    const bool without_scripts = scripts_refused(argc, argv);
 
     make_new_files_private();
     if (const QString error = program_folder_error(); !error.isEmpty())
@@ -157,9 +182,9 @@ int main(int argc, char* argv[]) {
     SingleInstance instance(program_folder());
     switch (instance.claim()) {
     case SingleInstance::Claim::instance:
-        return run_instance(instance, arguments, argv);
+        return run_instance(instance, arguments, without_scripts, argv);
     case SingleInstance::Claim::running_elsewhere:
-        return forward_to_instance(instance, arguments, argv);
+        return forward_to_instance(instance, arguments, without_scripts, argv);
     case SingleInstance::Claim::folder_unwritable:
         break;
     }

@@ -97,6 +97,7 @@ PaperTimerValues RegistryTimerHost::paper_values(int position) const {
     values.expiry_fired = paper.expiry_fired();
     values.script_interval = paper.script_interval();
     values.script_last_run = paper.script_last_run();
+    values.script_held = main_.script_held(paper);
     return values;
 }
 

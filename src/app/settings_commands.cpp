@@ -53,8 +53,7 @@ void toggle_autostart() {
     if (autostart_exists()) {
         if (ask(QStringLiteral("Are you sure you want to DISABLE auto-running at Startup?")))
             remove_autostart();
-    } else if (ask(QStringLiteral("Are you sure you want to make a shortcut into the Startup "
-                                  "folder?"))) {
+    } else if (ask(QStringLiteral("Are you sure you want Quillomatic to start when you log in?"))) {
         create_autostart();
     }
 }

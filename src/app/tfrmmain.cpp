@@ -14,10 +14,12 @@
 #include "numbers.h"
 #include "online_exchange.h"
 #include "paper_file.h"
+#include "paper_finder.h"
 #include "picture_entry.h"
 #include "program_folder.h"
 #include "registry_rules.h"
 #include "regular_file.h"
+#include "screen_watch.h"
 #include "settings_commands.h"
 #include "tfrmcol.h"
 #include "tfrmpaper.h"
@@ -30,6 +32,7 @@
 #include "version.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -75,6 +78,8 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
                      QStringLiteral("Recovery copies of unsaved papers cannot be written: ") +
                          error);
     });
+    finder_ = new PaperFinder(*this);
+    screen_watch_ = new ScreenWatch([this] { return shown_papers(); }, desktop_screens, this);
     create_script_engine();
     online_ = std::make_unique<OnlineExchange>(*this, OnlineExchange::script_parser(*DMS1));
     hue_picker_ = new Tfrmcol(this);
@@ -94,6 +99,15 @@ Tfrmmain::Tfrmmain(const Clock& clock, QWidget* parent)
 
 Tfrmmain::~Tfrmmain() {
     qApp->removeEventFilter(this);
+    // Papers activated on their own have no parent that takes them along.
+    const QList<Tfrmpaper*> papers = paper_list;
+    const QList<Tfrmpict*> pictures = picture_list;
+    for (QWidget* paper : papers)
+        if (!paper->parentWidget())
+            delete paper;
+    for (QWidget* picture : pictures)
+        if (!picture->parentWidget())
+            delete picture;
 }
 
 void Tfrmmain::create_tray_icon() {
@@ -119,9 +133,16 @@ void Tfrmmain::create_tray_icon() {
 void Tfrmmain::wire_tray_menu() {
     TrayMenu& menu = *tray_menu_;
     connect(&menu, &TrayMenu::about_to_open, this, [this] {
-        tray_menu_->refresh(settings_.snap, settings_.useMultiActive, paper_menu_entries());
+        const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        bool more = false;
+        const QList<PaperMenuEntry> entries = finder_->menu_entries(
+            tray_menu_->papers_that_fit(screen->availableGeometry().height()), more);
+        tray_menu_->refresh(settings_.snap, settings_.useMultiActive, entries, more);
     });
     connect(&menu, &TrayMenu::paper_chosen, this, &Tfrmmain::paperspopup);
+    connect(&menu, &TrayMenu::paper_list_asked, this, &Tfrmmain::show_paper_list);
     connect(menu.new_paper, &QAction::triggered, this, [this] { create_text_paper(); });
     connect(menu.default_font, &QAction::triggered, this,
             [this] { choose_default_font(this, settings_.default_font); });
@@ -160,20 +181,13 @@ void Tfrmmain::wire_tray_menu() {
     connect(menu.get_data, &QAction::triggered, this, [this] { online_->get_data(); });
 }
 
-QList<PaperMenuEntry> Tfrmmain::paper_menu_entries() const {
-    QList<PaperMenuEntry> entries;
-    for (qsizetype position = 0; position < paper_list.size(); ++position) {
-        const Tfrmpaper* paper = paper_list[position];
-        if (paper->isVisible())
-            entries.append(
-                {int(position), paper_menu_caption(paper->title(), paper->memo1->toPlainText())});
-    }
-    return entries;
-}
-
 void Tfrmmain::paperspopup(int position) {
     if (position >= 0 && position < paper_list.size() && paper_list[position]->isVisible())
         show_paper(paper_list[position]);
+}
+
+void Tfrmmain::show_paper_list() {
+    finder_->open_list();
 }
 
 void Tfrmmain::hotkey_pressed() {
@@ -243,13 +257,8 @@ void Tfrmmain::set_default_picture_size(int size) {
 bool Tfrmmain::show_first_run_notice() {
     if (ini_.read_int(setting, QStringLiteral("isFirstrun"), 0) != 0)
         return false;
-    const QString text =
-        locale_code() == QLatin1String("JPN")
-            ? QStringLiteral("Quillomaticが起動しました。アイコンを常時表示させるためには通知領域を"
-                             "カスタマイズしてください。")
-            : QStringLiteral("Please customize the Notification Area to Display Quillomatic Icon");
     if (QSystemTrayIcon::isSystemTrayAvailable())
-        show_balloon_when_placed(1, text);
+        show_balloon_when_placed(1, first_run_notice(locale_code()));
     else
         show_no_tray_notice();
     ini_.write_string(setting, QStringLiteral("isFirstrun"), QStringLiteral("1"));
@@ -259,8 +268,9 @@ bool Tfrmmain::show_first_run_notice() {
 void Tfrmmain::show_no_tray_notice() {
     show_notice(
         QStringLiteral("This desktop has no notification area, so the menu of Quillomatic is in "
-                       "the menu of every paper: right-click a paper and open \"Quillomatic\". "
-                       "To make a paper, start Quillomatic with /n."));
+                       "the menu of every paper: right-click a paper's bar and open "
+                       "\"Quillomatic\". Starting Quillomatic again brings the papers to the "
+                       "front, or makes a new paper when none is shown."));
 }
 
 void Tfrmmain::show_notice(const QString& text) {
@@ -318,6 +328,11 @@ Tfrmpaper* Tfrmmain::create_text_paper() {
 bool Tfrmmain::run_command_line(const QString& comma_text) {
     if (closing_)
         return false;
+    // What a later start without arguments sends.
+    if (comma_text.isEmpty()) {
+        act_on_plain_start(true);
+        return true;
+    }
     const command::Plan plan = command::plan(
         read_comma_text(comma_text), [](const QString& path) { return QFileInfo(path).isFile(); });
     CommandTarget target(*this, *hue_picker_);

@@ -7,7 +7,9 @@
 #include "paper_host.h"
 #include "picture_host.h"
 #include "profile_file.h"
+#include "script_rules.h"
 #include "settings.h"
+#include "suspended_scripts.h"
 #include "tray_menu.h"
 
 #include <QPointer>
@@ -20,7 +22,9 @@ class QSystemTrayIcon;
 class GlobalHotkey;
 class MainTimer;
 class OnlineExchange;
+class PaperFinder;
 class RegistryTimerHost;
+class ScreenWatch;
 class ScriptHost;
 class Tfrmcol;
 class Tfrmpaper;
@@ -38,7 +42,7 @@ public:
     ~Tfrmmain() override;
 
     // Loads every paper, restores their stacking, shows the tray icon and
-    // runs the start's own command line (empty: nothing to run).
+    // runs the start's own command line (empty: a plain start).
     void load_all_papers(const QStringList& arguments);
 
     // The new-paper button: an empty text paper at the new-paper position.
@@ -51,7 +55,8 @@ public:
     // is on the screen already is only brought to the front.
     QString restore_paper_file(const QString& path);
     // Carries out a command line; false, doing nothing, once the program
-    // has begun to close: its papers would be saved nowhere.
+    // has begun to close: its papers would be saved nowhere. An empty one
+    // comes from a later start without arguments.
     bool run_command_line(const QString& comma_text);
     // A picture paper at that position showing the file; the placeholder
     // when the file is empty, missing or unreadable. It is the last entry of
@@ -69,6 +74,9 @@ public:
 
     void show_balloon(int kind, const QString& title, const QString& text);
 
+    // The list of all papers, with its search.
+    PaperFinder& finder() { return *finder_; }
+
     // What the paper files do not hold yet.
     UnsavedPapers& unsaved() { return *unsaved_; }
 
@@ -81,6 +89,11 @@ public:
     void DMS1Error(int LineNo, const QString& Msg);
     // The timer's turn of a paper with a repeating script.
     void run_repeat_script(Tfrmpaper& paper, qint64 now_ms);
+    // The timer does not run the paper's script: its repeat is suspended, or
+    // scripts do not repeat in this run.
+    bool script_held(const Tfrmpaper& paper) const;
+    // Off with --no-scripts: no script runs on its own in this run.
+    bool repeat_scripts = true;
 
     QList<Tfrmpaper*> paper_list;
     QList<Tfrmpict*> picture_list;
@@ -103,6 +116,7 @@ public:
     bool pick_custom_color(HueTarget& paper) override;
     QMenu* program_menu() const override;
     void new_paper() override { create_text_paper(); }
+    void show_paper_list() override;
     void set_default_paper_size(const QSize& size) override;
     QList<QRect> other_paper_rectangles(double created) const override;
     void set_bar_height(int height) override;
@@ -113,6 +127,8 @@ public:
     void run_script_file(Tfrmpaper& paper, const QString& file, const QStringList& arguments,
                          ScriptRun how) override;
     QStringList recent_scripts() const override { return settings_.recent_scripts; }
+    void stop_script(Tfrmpaper& paper) override;
+    void script_settings_saved(Tfrmpaper& paper) override;
 
     // PictureHost
     int default_picture_size() const override { return settings_.defaultpicturesize; }
@@ -128,9 +144,15 @@ protected:
 private:
     void create_tray_icon();
     void create_script_engine();
+    void start_script(Tfrmpaper& paper, const QString& file, const QStringList& arguments,
+                      ScriptRun how, bool by_hand);
+    void script_ended(Tfrmpaper& paper, const QString& file, ScriptEnd end);
+    void resume_repeat(Tfrmpaper& paper);
+    // Tells the user something about the script paper's script over its
+    // error route.
+    void tell_script_paper(const QString& notice);
     void write_script_log(const QString& report);
     void wire_tray_menu();
-    QList<PaperMenuEntry> paper_menu_entries() const;
     // Brings the paper at that position of the paper list into view.
     void paperspopup(int position);
     void arrange(ArrangeSide side);
@@ -140,6 +162,9 @@ private:
     QSet<QString> taken_paper_ids() const;
     // Whether it put a balloon on its way.
     bool show_first_run_notice();
+    // A start without arguments: without a notification area the papers
+    // are the way in, so it shows them, or a new one.
+    void act_on_plain_start(bool later_start);
     void show_no_tray_notice();
     // A message that does not hold up the start; it goes when it is read.
     void show_notice(const QString& text);
@@ -164,6 +189,8 @@ private:
     // the stroke files in clip too.
     QSet<QString> taken_picture_ids(bool with_stroke_files) const;
     void restore_stacking(const QStringList& zorder2);
+    // The papers on the screen, text and picture papers.
+    QList<QWidget*> shown_papers() const;
     QStringList window_captions() const;
     QStringList picture_entries() const;
     // Saves every shown paper and writes the settings; hides what it saved
@@ -185,5 +212,8 @@ private:
     // All program windows, most recently activated first.
     ActivationOrder activation_order_;
     UnsavedPapers* unsaved_ = nullptr;
+    PaperFinder* finder_ = nullptr;
+    ScreenWatch* screen_watch_ = nullptr;
     QPointer<Tfrmpaper> script_paper_;
+    std::unique_ptr<SuspendedScripts> suspended_scripts_;
 };

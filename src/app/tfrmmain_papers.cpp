@@ -5,11 +5,13 @@
 #include "date_time.h"
 #include "desktop_commands.h"
 #include "desktop_rules.h"
+#include "display.h"
 #include "paper_file.h"
 #include "picture_entry.h"
 #include "program_folder.h"
 #include "recovery_folder.h"
 #include "registry_rules.h"
+#include "screen_watch.h"
 #include "start_report.h"
 #include "tfrmpaper.h"
 #include "tfrmpict.h"
@@ -22,6 +24,8 @@
 #include <QLoggingCategory>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
+
+#include <algorithm>
 
 Q_DECLARE_LOGGING_CATEGORY(lcRegistry)
 
@@ -47,12 +51,34 @@ void Tfrmmain::load_all_papers(const QStringList& arguments) {
                 .arg(ProfileFile::max_file_bytes / (1024 * 1024)));
     load_text_papers(recovery.papers, report);
     load_picture_papers(recovery.pictures);
+    // Papers of a screen that is gone since the last run.
+    screen_watch_->keep_papers_on_screens();
     restore_stacking(read_comma_text(ini_.read_string(setting, QStringLiteral("zorder2"))));
     TrayIcon1->show();
     const bool first_run_balloon = show_first_run_notice();
     tell_at_start(start_notice(report), first_run_balloon);
-    if (!arguments.isEmpty())
+    if (arguments.isEmpty())
+        act_on_plain_start(false);
+    else
         run_command_line(write_comma_text(arguments));
+}
+
+void Tfrmmain::act_on_plain_start(bool later_start) {
+    const auto visible = [](const QWidget* paper) { return paper->isVisible(); };
+    const auto shown = std::count_if(paper_list.begin(), paper_list.end(), visible) +
+                       std::count_if(picture_list.begin(), picture_list.end(), visible);
+    switch (plain_start(QSystemTrayIcon::isSystemTrayAvailable(), display_available(), later_start,
+                        int(shown))) {
+    case PlainStart::new_paper:
+        create_text_paper();
+        break;
+    case PlainStart::bring_to_front:
+        bring_all_to_front({activation_order_.begin(), activation_order_.end()});
+        qCInfo(lcRegistry, "brought the papers to the front");
+        break;
+    case PlainStart::nothing:
+        break;
+    }
 }
 
 void Tfrmmain::load_text_papers(const QHash<QString, QString>& copies, StartReport& report) {
@@ -80,7 +106,7 @@ void Tfrmmain::load_text_papers(const QHash<QString, QString>& copies, StartRepo
                                              : UnsavedPapers::Origin::recovered);
         if (!copy.isEmpty())
             report.recovered.append(
-                paper_menu_caption(paper->title(), paper->memo1->toPlainText()));
+                paper_menu_caption(paper->title(), paper->memo1->toPlainText(), paper->paper_id()));
     }
     report.skipped = int(files.skipped.size());
     const SkippedLog log = write_skipped_log(::program_folder(), files.skipped);
@@ -145,6 +171,19 @@ void Tfrmmain::restore_stacking(const QStringList& zorder2) {
     }
 }
 
+QList<QWidget*> Tfrmmain::shown_papers() const {
+    QList<QWidget*> papers;
+    for (Tfrmpaper* paper : paper_list) {
+        if (paper->isVisible())
+            papers.append(paper);
+    }
+    for (Tfrmpict* picture : picture_list) {
+        if (picture->isVisible())
+            papers.append(picture);
+    }
+    return papers;
+}
+
 bool Tfrmmain::load_paper_file(const QString& path, QString* why_not) {
     // A paper in the trash can is passed over on the strength of its header
     // line: its text is not read at all.
@@ -197,6 +236,8 @@ QString Tfrmmain::restore_paper_file(const QString& path) {
         return error;
     }
     enter_paper(paper);
+    // Trashed while a screen was there that is gone now.
+    keep_on_screens(paper, desktop_screens());
     return {};
 }
 

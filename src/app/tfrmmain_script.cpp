@@ -6,12 +6,14 @@
 #include "program_folder.h"
 #include "script_host.h"
 #include "script_rules.h"
+#include "suspended_scripts.h"
 #include "tfrmpaper.h"
 #include "tjeditor.h"
 #include "whole_file.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTextEdit>
@@ -19,6 +21,19 @@
 // Script runs; off unless QT_LOGGING_RULES asks for
 // "quillomatic.script.info=true".
 Q_LOGGING_CATEGORY(lcScript, "quillomatic.script", QtWarningMsg)
+
+namespace {
+
+// Adds a line, ended by CR LF, to the end of the log file.
+QString add_log_line(const QString& path, const QString& line) {
+    // The log holds one report: anything larger is no log of ours.
+    constexpr qint64 largest_log = 1 << 20;
+    QFile log(path);
+    const QByteArray before = log.open(QIODevice::ReadOnly) ? log.read(largest_log) : QByteArray();
+    return write_whole_file(path, before + line.toUtf8() + "\r\n");
+}
+
+} // namespace
 
 void Tfrmmain::create_script_engine() {
     DMS1 = new ScriptHost(this);
@@ -29,13 +44,17 @@ void Tfrmmain::create_script_engine() {
     DMS1->OnError = [this](int LineNo, const QString& Msg) { DMS1Error(LineNo, Msg); };
     auto* memo = new TJEditor(
         DMS1->engine(), [this] { return script_paper(); }, ::program_folder(), this);
+    memo->on_ui = [host = DMS1](const std::function<void()>& work) { return host->on_ui(work); };
     // Questions and dialogs of the paper object wait for the user, which does
     // not count against the script's time.
-    memo->wait_for_user = [this](const std::function<void()>& ask) {
-        ScriptHost::UserWait wait(*DMS1);
+    memo->wait_for_user = [host = DMS1](const std::function<void()>& ask) {
+        ScriptHost::UserWait wait(*host);
         ask();
     };
-    DMS1->RegisterHostClass(QStringLiteral("Memo"), memo->constructor());
+    DMS1->RegisterHostClass(QStringLiteral("Memo"),
+                            [memo](QJSEngine&) { return memo->constructor(); });
+    suspended_scripts_ =
+        std::make_unique<SuspendedScripts>(program_path(QStringLiteral("ini.ini")));
 }
 
 Tfrmpaper* Tfrmmain::script_paper() const {
@@ -44,21 +63,7 @@ Tfrmpaper* Tfrmmain::script_paper() const {
 
 void Tfrmmain::run_script_file(Tfrmpaper& paper, const QString& file, const QStringList& arguments,
                                ScriptRun how) {
-    // The running script's output must not change its paper.
-    if (DMS1->IsBusy())
-        return;
-    // Before compiling: a syntax error is this paper's to report.
-    script_paper_ = &paper;
-    if (!DMS1->CompileScriptFile(file) || how == ScriptRun::compile_only)
-        return;
-    if (how == ScriptRun::run_and_remember)
-        remember_recent_script(settings_.recent_scripts, file);
-    const QString folder = QDir::currentPath();
-    QDir::setCurrent(QFileInfo(file).absolutePath());
-    qCInfo(lcScript, "running %s", qPrintable(file));
-    DMS1->RunScript(arguments);
-    QDir::setCurrent(folder);
-    DMS1->ResetRunState();
+    start_script(paper, file, arguments, how, true);
 }
 
 void Tfrmmain::run_repeat_script(Tfrmpaper& paper, qint64 now_ms) {
@@ -66,7 +71,89 @@ void Tfrmmain::run_repeat_script(Tfrmpaper& paper, qint64 now_ms) {
     script_paper_ = &paper;
     const QString file = paper.script_path();
     if (!file.isEmpty() && QFileInfo(file).isFile())
-        run_script_file(paper, file, {QStringLiteral("-timer")}, ScriptRun::run);
+        start_script(paper, file, {QStringLiteral("-timer")}, ScriptRun::run, false);
+}
+
+void Tfrmmain::start_script(Tfrmpaper& paper, const QString& file, const QStringList& arguments,
+                            ScriptRun how, bool by_hand) {
+    // The running script's output must not change its paper.
+    if (DMS1->IsBusy())
+        return;
+    if (by_hand && how != ScriptRun::compile_only && file == paper.script_path())
+        resume_repeat(paper);
+    // Before compiling: a syntax error is this paper's to report.
+    script_paper_ = &paper;
+    if (!DMS1->CompileScriptFile(file) || how == ScriptRun::compile_only)
+        return;
+    if (how == ScriptRun::run_and_remember)
+        remember_recent_script(settings_.recent_scripts, file);
+    // The script's own files are found from its folder; the program's are
+    // all named from the program folder, so its work goes on meanwhile.
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(QFileInfo(file).absolutePath());
+    qCInfo(lcScript, "running %s", qPrintable(file));
+    paper.show_script_running(true);
+    DMS1->RunScript(
+        arguments,
+        [this, folder, file, ran = QPointer<Tfrmpaper>(&paper)](ScriptEnd end) {
+            QDir::setCurrent(folder);
+            qCInfo(lcScript, "ended %s", qPrintable(file));
+            if (ran)
+                script_ended(*ran, file, end);
+        },
+        ScriptHost::AfterRun::reset_state);
+}
+
+void Tfrmmain::script_ended(Tfrmpaper& paper, const QString& file, ScriptEnd end) {
+    paper.show_script_running(false);
+    // Left to the timer, a stopped repeat would run again and be stopped
+    // again, for ever.
+    if (!stopped(end) || file != paper.script_path() || paper.script_interval() <= 0 ||
+        suspended_scripts_->contains(paper.paper_id()))
+        return;
+    if (const QString error = suspended_scripts_->suspend(paper.paper_id()); !error.isEmpty())
+        qCWarning(lcScript, "%s", qPrintable(error));
+    qCInfo(lcScript, "suspended the repeat of %s", qPrintable(paper.paper_id()));
+    tell_script_paper(repeat_suspended_notice(end, settings_.scripttimeout));
+}
+
+void Tfrmmain::resume_repeat(Tfrmpaper& paper) {
+    if (const QString error = suspended_scripts_->resume(paper.paper_id()); !error.isEmpty())
+        qCWarning(lcScript, "%s", qPrintable(error));
+}
+
+bool Tfrmmain::script_held(const Tfrmpaper& paper) const {
+    return !repeat_scripts || suspended_scripts_->contains(paper.paper_id());
+}
+
+void Tfrmmain::stop_script(Tfrmpaper& paper) {
+    if (paper.script_running())
+        DMS1->stop_script();
+}
+
+void Tfrmmain::script_settings_saved(Tfrmpaper& paper) {
+    resume_repeat(paper);
+}
+
+void Tfrmmain::tell_script_paper(const QString& notice) {
+    Tfrmpaper* paper = script_paper_;
+    if (!paper)
+        return;
+    switch (ScriptRoute(paper->script_output())) {
+    case ScriptRoute::memo_text:
+        paper->add_script_text(line_addition(paper->memo1->toPlainText(), notice), true);
+        break;
+    case ScriptRoute::popup:
+        MessageBoxes::show(this, QMessageBox::Information, QStringLiteral("Quillomatic"), notice);
+        break;
+    case ScriptRoute::log_file:
+        // After the report of the stop.
+        if (const QString error =
+                add_log_line(program_path(QStringLiteral("scripterror.log")), notice);
+            !error.isEmpty())
+            qCWarning(lcScript, "%s", qPrintable(error));
+        break;
+    }
 }
 
 void Tfrmmain::DMS1Stdout(const QString& S) {

@@ -38,7 +38,7 @@ PaperDuties paper_duties(const PaperTimerValues& paper, double now, qint64 now_m
     // The interval is multiplied in 64 bits: a long interval waits as long as
     // it says instead of wrapping round to a negative one.
     duties.run_script =
-        paper.script_interval > 0 && !script_engine_busy &&
+        paper.script_interval > 0 && !paper.script_held && !script_engine_busy &&
         now_ms - paper.script_last_run > qint64(paper.script_interval) * ms_per_second;
     return duties;
 }

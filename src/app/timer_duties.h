@@ -15,6 +15,8 @@ struct PaperTimerValues {
     bool expiry_fired = false;
     int script_interval = 0;    // seconds; 0 = no repeat
     qint64 script_last_run = 0; // milliseconds, on the clock's now_ms scale
+    // The repeat is suspended, or no script is to run on its own in this run.
+    bool script_held = false;
 };
 
 struct PaperDuties {

@@ -1,5 +1,7 @@
 #include "tray_menu.h"
 
+#include "desktop_rules.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QStyle>
@@ -34,6 +36,8 @@ TrayMenu::TrayMenu(QWidget* parent) : QObject(parent) {
     PopupMenu1->addSeparator();
 
     papers = PopupMenu1->addMenu(QStringLiteral("Papers"));
+    all_papers =
+        PopupMenu1->addAction(QStringLiteral("All papers ..."), this, &TrayMenu::paper_list_asked);
     lower_all = PopupMenu1->addAction(QStringLiteral("Lower all papers"));
     QMenu* arrange = PopupMenu1->addMenu(QStringLiteral("Arrange papers"));
     arrange_left = arrange->addAction(QStringLiteral("Arrange Left"));
@@ -56,7 +60,25 @@ TrayMenu::TrayMenu(QWidget* parent) : QObject(parent) {
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TrayMenu::about_to_open);
 }
 
-void TrayMenu::refresh(bool snap_on, bool multi_active, const QList<PaperMenuEntry>& entries) {
+void TrayMenu::add_list_entry(bool more) {
+    papers->addSeparator();
+    papers->addAction(more ? QStringLiteral("More papers ...") : QStringLiteral("All papers ..."),
+                      this, &TrayMenu::paper_list_asked);
+}
+
+int TrayMenu::papers_that_fit(int screen_height) {
+    // Measured on the menu itself, in the style and font it is shown in.
+    papers->clear();
+    add_list_entry(true);
+    const int fixed = papers->sizeHint().height();
+    papers->addAction(QStringLiteral("Measure"));
+    const int entry = papers->sizeHint().height() - fixed;
+    papers->clear();
+    return papers_menu_rows(screen_height, entry, fixed);
+}
+
+void TrayMenu::refresh(bool snap_on, bool multi_active, const QList<PaperMenuEntry>& entries,
+                       bool more) {
     snap->setChecked(snap_on);
     active_individually->setChecked(multi_active);
     papers->clear();
@@ -67,4 +89,5 @@ void TrayMenu::refresh(bool snap_on, bool multi_active, const QList<PaperMenuEnt
         const int position = entry.position;
         papers->addAction(caption, this, [this, position] { Q_EMIT paper_chosen(position); });
     }
+    add_list_entry(more);
 }

@@ -22,8 +22,13 @@ class TrayMenu : public QObject {
 public:
     explicit TrayMenu(QWidget* parent);
 
-    // Check marks and the "Papers" list, rebuilt at every opening.
-    void refresh(bool snap, bool multi_active, const QList<PaperMenuEntry>& papers);
+    // How many papers the "Papers" list shows in one column on a screen of
+    // that height.
+    int papers_that_fit(int screen_height);
+    // Check marks and the "Papers" list, rebuilt at every opening. The list
+    // ends in an entry that opens the paper list: "More papers ..." when
+    // `more` papers are left out of it.
+    void refresh(bool snap, bool multi_active, const QList<PaperMenuEntry>& papers, bool more);
 
     QMenu* PopupMenu1 = nullptr;
     QAction* new_paper = nullptr;
@@ -34,6 +39,7 @@ public:
     QAction* startup = nullptr;
     QAction* global_setting = nullptr;
     QMenu* papers = nullptr;
+    QAction* all_papers = nullptr;
     QAction* lower_all = nullptr;
     QAction* arrange_left = nullptr;
     QAction* arrange_right = nullptr;
@@ -51,4 +57,9 @@ Q_SIGNALS:
     void about_to_open();
     // An entry of the "Papers" list was chosen.
     void paper_chosen(int position);
+    // The list of all papers was asked for.
+    void paper_list_asked();
+
+private:
+    void add_list_entry(bool more);
 };

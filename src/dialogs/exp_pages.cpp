@@ -111,6 +111,10 @@ QString default_online_server() {
     return Settings{}.ini_online_url;
 }
 
-QUrl online_page(const QString& path) {
-    return QUrl(default_online_server()).resolved(QUrl(path));
+QUrl online_page(const QString& server, const QString& path) {
+    const QUrl typed(server.trimmed() + path, QUrl::StrictMode);
+    const bool usable =
+        typed.isValid() && !typed.host().isEmpty() &&
+        (typed.scheme() == QLatin1String("http") || typed.scheme() == QLatin1String("https"));
+    return usable ? typed : QUrl(default_online_server() + path);
 }

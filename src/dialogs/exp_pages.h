@@ -110,5 +110,7 @@ QString script_help_file(const QString& program_folder, const QString& shared_fo
 // The online server the settings start with, and the one "default" puts back.
 QString default_online_server();
 
-// A page of the online service's web site, on the default server.
-QUrl online_page(const QString& path);
+// A page of the online server the user typed: its address followed by the
+// path, as the exchange adds its request paths. The default server's page
+// when the typed address is no http or https address.
+QUrl online_page(const QString& server, const QString& path);

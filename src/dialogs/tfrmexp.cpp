@@ -3,6 +3,7 @@
 #include "date_time.h"
 #include "dialog_frame.h"
 #include "message_box.h"
+#include "page_window.h"
 #include "program_folder.h"
 #include "settings.h"
 #include "translate_window.h"
@@ -224,7 +225,7 @@ void Tfrmexp::BitBtn4Click() {
 void Tfrmexp::BitBtn11Click() {
     const QString help = script_help_file(program_folder(), shared_folder());
     if (QFileInfo(help).isFile())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+        open_page(help, this);
     else
         MessageBoxes::show(this, QMessageBox::NoIcon, QString(),
                            QStringLiteral("cant find help file"));
@@ -344,12 +345,15 @@ void Tfrmexp::Button8Click() {
     Edit_online_server->setText(default_online_server());
 }
 
+// The pages of the server in the field, which serves them itself.
 void Tfrmexp::Button9Click() {
-    QDesktopServices::openUrl(online_page(QStringLiteral("/quillomatic2/users/add")));
+    QDesktopServices::openUrl(
+        online_page(Edit_online_server->text(), QStringLiteral("/users/add")));
 }
 
 void Tfrmexp::Button10Click() {
-    QDesktopServices::openUrl(online_page(QStringLiteral("/quillomatic2/pages/about")));
+    QDesktopServices::openUrl(
+        online_page(Edit_online_server->text(), QStringLiteral("/pages/about")));
 }
 
 void Tfrmexp::fill_global_page(const GlobalPageValues& values) {

@@ -77,7 +77,7 @@ PaperEditing::PaperEditing(Tfrmpaper& paper, PaperHost& host)
     connect(memo, &QWidget::customContextMenuRequested, this, [this, memo](const QPoint& pos) {
         text_menu_->popup(memo->mapToGlobal(pos), paper_.locked());
     });
-    connect(memo, &QTextEdit::textChanged, this, &PaperEditing::underline_urls);
+    connect(memo, &QTextEdit::textChanged, this, [this] { underline_urls(0); });
     memo->viewport()->installEventFilter(this);
     paper_.installEventFilter(this);
     paper_.setAcceptDrops(true);
@@ -116,10 +116,18 @@ void PaperEditing::toggle_style(TextStyle style) {
     paper_.memo1->mergeCurrentCharFormat(style_change(style, !on));
 }
 
-void PaperEditing::underline_urls() {
+void PaperEditing::underline_urls(int from) {
     QTextEdit* memo = paper_.memo1;
+    QTextBlock first = memo->document()->findBlock(from);
+    if (!first.isValid())
+        first = memo->document()->begin();
+    // Nothing changed before the first block searched: its addresses stay.
     QList<QTextEdit::ExtraSelection> links;
-    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+    for (const QTextEdit::ExtraSelection& link : memo->extraSelections()) {
+        if (link.cursor.selectionEnd() < first.position())
+            links.append(link);
+    }
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
         for (const TextRange& url : find_urls(block.text())) {
             QTextEdit::ExtraSelection link;
             link.cursor = QTextCursor(block);
@@ -297,13 +305,14 @@ void PaperEditing::show_text() {
     }
 }
 
-void PaperEditing::underline_urls_later() {
+void PaperEditing::underline_urls_later(int from) {
+    urls_from_ = urls_pending_ ? qMin(urls_from_, from) : from;
     if (urls_pending_)
         return;
     urls_pending_ = true;
     QTimer::singleShot(0, this, [this] {
         urls_pending_ = false;
-        underline_urls();
+        underline_urls(urls_from_);
     });
 }
 

@@ -73,7 +73,8 @@ public:
     // Underlines the addresses once the program is idle again, for text
     // added piece by piece without the text control telling: a script's
     // output would otherwise have the whole text searched for every piece.
-    void underline_urls_later();
+    // Only the text from the position on has changed.
+    void underline_urls_later(int from);
 
     // A file dropped on the paper; a picture goes into the text at
     // `text_pos` (in the text's viewport), else at the caret.
@@ -90,8 +91,9 @@ protected:
 private:
     void toggle_style(TextStyle style);
     // Underlines the addresses in the text without touching the text's own
-    // formats, which the paper file keeps.
-    void underline_urls();
+    // formats, which the paper file keeps; those before the block at the
+    // position are kept as they are.
+    void underline_urls(int from);
     void scroll_extra(const QWheelEvent& event);
     bool open_link_at(const QPoint& viewport_pos);
     bool take_drop(QWidget* target, QEvent* event);
@@ -110,4 +112,5 @@ private:
     QPointer<QWidget> web_view_;
     std::function<bool()> web_view_busy_;
     bool urls_pending_ = false;
+    int urls_from_ = 0;
 };

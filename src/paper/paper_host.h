@@ -53,6 +53,8 @@ public:
     virtual QMenu* program_menu() const = 0;
     // The paper menu's "New paper".
     virtual void new_paper() = 0;
+    // The paper menu's "All papers ...": the list of every paper.
+    virtual void show_paper_list() = 0;
     // A paper sent to the trash hands its size on to the papers made next.
     virtual void set_default_paper_size(const QSize& size) = 0;
     // The rectangles of the visible text papers other than the one created at
@@ -68,6 +70,11 @@ public:
     // while another script does.
     virtual void run_script_file(Tfrmpaper& paper, const QString& file,
                                  const QStringList& arguments, ScriptRun how) = 0;
+    // Stops the script that runs for the paper; nothing when none does.
+    virtual void stop_script(Tfrmpaper& paper) = 0;
+    // The user confirmed the paper's script settings: a repeat suspended by
+    // a stopped run goes on.
+    virtual void script_settings_saved(Tfrmpaper& paper) = 0;
     // The script files run lately, most recent first.
     virtual QStringList recent_scripts() const = 0;
 };

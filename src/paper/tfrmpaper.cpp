@@ -151,6 +151,8 @@ void Tfrmpaper::create_menu() {
     QAction* new_paper =
         PopupMenu1->addAction(QStringLiteral("New paper"), this, [this] { host_.new_paper(); });
     new_paper->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    PopupMenu1->addAction(QStringLiteral("All papers ..."), this,
+                          [this] { host_.show_paper_list(); });
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("Remove this"), this, &Tfrmpaper::c1Click);
     // Without a notification area the program's menu is reachable from here.

@@ -116,13 +116,19 @@ public:
     // Seconds between runs of the script by the timer; 0 = no repeat.
     void set_script_interval(int seconds);
     // A mouse button pressed and released on the script button: on release
-    // the left button runs the script with "-button", any other only
-    // compiles it.
+    // the left button runs the script with "-button" (or stops it while it
+    // runs), any other only compiles it.
     void btn_scrMouseDown(Qt::MouseButton button);
     void btn_scrMouseUp(Qt::MouseButton button);
     void Openscript1Click();
     void Configurescript1Click();
     void Script1Click();
+    // "Stop script", in the script menu while a script of this paper runs.
+    void Stopscript1Click();
+    // A script runs for this paper, or has ended: the script button and menu
+    // offer to stop it meanwhile.
+    void show_script_running(bool running);
+    bool script_running() const;
     // A script's output or error report: the paper's whole text becomes its
     // plain text followed by the addition, shown in place of any HTML view.
     void add_script_text(const QString& addition, bool enable_lock);
@@ -184,6 +190,8 @@ private:
     void create_script_menu();
     bool script_button_event(QEvent* event);
     void run_recent_script(const QString& path);
+    void run_from_button(Qt::MouseButton button);
+    QString script_button_hint() const;
     void refresh_menu_checks();
     void update_title_label();
     // The window's shape: the paper's outline, or in canvas mode what the

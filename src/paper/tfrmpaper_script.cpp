@@ -29,15 +29,22 @@ bool file_exists(const QString& path) {
 } // namespace
 
 void Tfrmpaper::create_script_menu() {
+    // Checked while the script runs, by the program only: its own clicks
+    // are taken by script_button_event.
+    btn_scr->setCheckable(true);
     PopupMenuScript = new QMenu(this);
     PopupMenuScript->addAction(QStringLiteral("Open script"), this, &Tfrmpaper::Openscript1Click);
     PopupMenuScript->addAction(QStringLiteral("Configure script (run with \"-configure\" option)"),
                                this, &Tfrmpaper::Configurescript1Click);
     PopupMenuScript->addSeparator();
     recent_scripts_menu_ = PopupMenuScript->addMenu(QStringLiteral("Recent scripts"));
+    PopupMenuScript->addSeparator();
+    QAction* stop = PopupMenuScript->addAction(QStringLiteral("Stop script"), this,
+                                               &Tfrmpaper::Stopscript1Click);
     // The list grows while the program runs: it is read each time the menu
     // opens.
-    connect(PopupMenuScript, &QMenu::aboutToShow, this, [this] {
+    connect(PopupMenuScript, &QMenu::aboutToShow, this, [this, stop] {
+        stop->setEnabled(script_running());
         recent_scripts_menu_->clear();
         for (const QString& path : host_.recent_scripts()) {
             QString caption = path;
@@ -52,8 +59,7 @@ bool Tfrmpaper::script_button_event(QEvent* event) {
     // events then pass it by, but this filter still sees them.
     switch (event->type()) {
     case QEvent::Enter:
-        btn_scr->setToolTip(QStringLiteral("Run Script : ") +
-                            QFileInfo(record_.script_path).fileName());
+        btn_scr->setToolTip(script_button_hint());
         return false;
     case QEvent::MouseButtonPress:
         btn_scrMouseDown(static_cast<QMouseEvent*>(event)->button());
@@ -79,6 +85,19 @@ void Tfrmpaper::btn_scrMouseDown(Qt::MouseButton button) {
 }
 
 void Tfrmpaper::btn_scrMouseUp(Qt::MouseButton button) {
+    if (button == Qt::LeftButton && script_running()) {
+        Stopscript1Click();
+    } else {
+        run_from_button(button);
+    }
+    if (button == Qt::LeftButton) {
+        // Back in place whatever the run did; the layout knows the place.
+        btn_scr->setGeometry(geometry_.btn_scr);
+        btn_scr->setEnabled(true);
+    }
+}
+
+void Tfrmpaper::run_from_button(Qt::MouseButton button) {
     script_last_run_ = host_.clock().now_ms();
     if (file_exists(record_.script_path)) {
         if (button == Qt::LeftButton)
@@ -87,11 +106,25 @@ void Tfrmpaper::btn_scrMouseUp(Qt::MouseButton button) {
         else
             host_.run_script_file(*this, record_.script_path, {}, ScriptRun::compile_only);
     }
-    if (button == Qt::LeftButton) {
-        // Back in place whatever the run did; the layout knows the place.
-        btn_scr->setGeometry(geometry_.btn_scr);
-        btn_scr->setEnabled(true);
-    }
+}
+
+void Tfrmpaper::Stopscript1Click() {
+    host_.stop_script(*this);
+}
+
+void Tfrmpaper::show_script_running(bool running) {
+    btn_scr->setChecked(running);
+    btn_scr->setToolTip(script_button_hint());
+}
+
+bool Tfrmpaper::script_running() const {
+    return btn_scr->isChecked();
+}
+
+QString Tfrmpaper::script_button_hint() const {
+    return script_running()
+               ? QStringLiteral("Stop script")
+               : QStringLiteral("Run Script : ") + QFileInfo(record_.script_path).fileName();
 }
 
 void Tfrmpaper::set_script_interval(int seconds) {
@@ -132,6 +165,7 @@ void Tfrmpaper::Script1Click() {
         if (page.output >= 0)
             record_.script_output = page.output;
         Q_EMIT changed();
+        host_.script_settings_saved(*this);
         if (file_exists(record_.script_path))
             host_.run_script_file(*this, record_.script_path, {}, ScriptRun::run_and_remember);
     }
@@ -144,6 +178,8 @@ void Tfrmpaper::add_script_text(const QString& addition, bool enable_lock) {
         btn_lock->setEnabled(true);
     editing->hide_html_view();
     QTextDocument* document = memo1->document();
+    // Where the text changes: from its end when the addition is only added.
+    int changed_from = 0;
     adding_script_text_ = true;
     const QSignalBlocker quiet(memo1);
     if (document == plain_document_) {
@@ -151,6 +187,7 @@ void Tfrmpaper::add_script_text(const QString& addition, bool enable_lock) {
         document->setUndoRedoEnabled(false);
         QTextCursor end(document);
         end.movePosition(QTextCursor::End);
+        changed_from = end.position();
         end.insertText(addition, font_format(document->defaultFont()));
         document->setUndoRedoEnabled(true);
     } else {
@@ -163,5 +200,5 @@ void Tfrmpaper::add_script_text(const QString& addition, bool enable_lock) {
         });
     }
     adding_script_text_ = false;
-    editing->underline_urls_later();
+    editing->underline_urls_later(changed_from);
 }

@@ -99,8 +99,13 @@ void TitleButton::paint_lock(QPainter& painter, const QColor& ink) const {
     painter.drawLine(7, 2 - lift + 2, 7, isChecked() ? 4 : 2);
 }
 
-// A "run" triangle.
+// A "run" triangle; a "stop" square while checked, that is while the script
+// runs.
 void TitleButton::paint_script(QPainter& painter, const QColor& ink) const {
+    if (isChecked()) {
+        painter.fillRect(QRect(2, 3, 5, 5), ink);
+        return;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath triangle;
     triangle.moveTo(2, 2);

@@ -58,5 +58,9 @@ QString autostart_entry_text(const QString& program_file, const QString& home) {
                           "Name=Quillomatic\n"
                           "Comment=Starts Quillomatic when you log in\n"
                           "Exec=") +
-           exec.join(u' ') + QStringLiteral("\nX-GNOME-Autostart-enabled=true\n");
+           exec.join(u' ') +
+           // Once the program is removed, the session skips the entry
+           // instead of failing to start it at every log-on.
+           QStringLiteral("\nTryExec=") + escaped_value(program_file) +
+           QStringLiteral("\nX-GNOME-Autostart-enabled=true\n");
 }

@@ -26,12 +26,30 @@ QString program_path(const QString& name) {
     return QDir(program_folder()).filePath(name);
 }
 
+namespace {
+
+// The installed folder at that path from the program's folder, or the
+// program's folder itself when there is none (the build tree).
+QString installed_or_beside(const QString& program_dir, const QString& installed_path) {
+    const QDir program(program_dir);
+    const QString installed = program.filePath(installed_path);
+    return QFileInfo(installed).isDir() ? QDir::cleanPath(installed) : program.absolutePath();
+}
+
+} // namespace
+
 QString shared_folder() {
     return shared_folder_of(QCoreApplication::applicationDirPath());
 }
 
 QString shared_folder_of(const QString& program_dir) {
-    const QDir program(program_dir);
-    const QString installed = program.filePath(QStringLiteral("../share/quillomatic"));
-    return QFileInfo(installed).isDir() ? QDir::cleanPath(installed) : program.absolutePath();
+    return installed_or_beside(program_dir, QStringLiteral("../share/quillomatic"));
+}
+
+QString plugin_folder() {
+    return plugin_folder_of(QCoreApplication::applicationDirPath());
+}
+
+QString plugin_folder_of(const QString& program_dir) {
+    return installed_or_beside(program_dir, QStringLiteral("../lib/quillomatic"));
 }

@@ -23,3 +23,8 @@ QString shared_folder();
 
 // The same for a program in program_dir.
 QString shared_folder_of(const QString& program_dir);
+
+// The folder of the program's plugins, found the same way: "../lib/quillomatic"
+// from the program's folder when installed, else the program's folder.
+QString plugin_folder();
+QString plugin_folder_of(const QString& program_dir);

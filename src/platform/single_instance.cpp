@@ -135,8 +135,6 @@ void SingleInstance::run_request() {
 }
 
 QString SingleInstance::forward(const QStringList& arguments, int connect_wait_ms) {
-    if (arguments.isEmpty())
-        return {};
     const InstanceSocketPath path = instance_socket_path(folder_);
     if (path.path.isEmpty())
         return path.error;

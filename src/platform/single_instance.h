@@ -48,7 +48,8 @@ public:
 
     // Hands the arguments to the running instance and waits for it to finish
     // with them. A start that finds the instance still starting keeps trying
-    // to connect for connect_wait_ms. Without arguments nothing is sent.
+    // to connect for connect_wait_ms. Without arguments an empty command line
+    // is sent: the instance decides what a plain start means to it.
     // Returns why the arguments could not be handed over, or an empty text.
     QString forward(const QStringList& arguments, int connect_wait_ms = 10'000);
 

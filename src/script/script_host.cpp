@@ -1,215 +1,163 @@
 #include "script_host.h"
 
-#include "locale_code.h"
-#include "process_memory.h"
-#include "script_library.h"
-#include "script_rules.h"
-#include "script_watchdog.h"
-#include "translations.h"
+#include <QMetaObject>
 
-#include <QFile>
-#include <QFileInfo>
+#include <utility>
 
-namespace {
+#include <atomic>
 
-// Far beyond any script written by hand; a larger file is no script.
-constexpr qint64 max_script_bytes = 16 << 20;
-
-// The line of a stack trace entry "function:line:column:file".
-int stack_line(const QStringList& stack) {
-    if (stack.isEmpty())
-        return 0;
-    return stack.first().section(QLatin1Char(':'), 1, 1).toInt();
+ScriptHost::ScriptHost(QObject* parent) : QObject(parent) {
+    thread_.setObjectName(QStringLiteral("script engine"));
+    on_thread_ = new QObject;
+    on_thread_->moveToThread(&thread_);
+    thread_.start();
+    ScriptEngine::Events events;
+    events.stdout_text = [this](const QString& S) { calls_.write(S); };
+    events.stderr_text = [this](const QString& S) {
+        calls_.call([&] {
+            if (OnStderr)
+                OnStderr(S);
+        });
+    };
+    events.error = [this](int LineNo, const QString& Msg) {
+        calls_.call([&] {
+            if (OnError)
+                OnError(LineNo, Msg);
+        });
+    };
+    // The engine belongs to the thread it is made on.
+    run_on_engine([&] { engine_ = std::make_unique<ScriptEngine>(std::move(events)); });
 }
 
-QString error_text(const QJSValue& error) {
-    return error.isError() ? error.property(QStringLiteral("message")).toString()
-                           : error.toString();
-}
-
-} // namespace
-
-ScriptHost::ScriptHost(QObject* parent)
-    : QObject(parent), watchdog_(std::make_unique<ScriptWatchdog>(
-                           [this] { engine_.setInterrupted(true); }, &resident_memory_bytes)) {
-    library_ = new ScriptLibrary(
-        [this](const QString& text) {
-            if (OnStdout)
-                OnStdout(text);
-        },
-        this);
-    library_->text_language = locale_code();
-    const bool installed = install_script_library(engine_, *library_);
-    Q_ASSERT(installed);
-    Q_UNUSED(installed);
-    // Taken now: a script may put anything in the globals' place.
-    QJSValue global = engine_.globalObject();
-    function_constructor_ = global.property(QStringLiteral("Function"));
-    own_property_names_ =
-        global.property(QStringLiteral("Object")).property(QStringLiteral("getOwnPropertyNames"));
-    for (const QString& name : global_names())
-        library_globals_.insert(name, global.property(name));
-}
-
-QStringList ScriptHost::global_names() {
-    return own_property_names_.call({engine_.globalObject()}).toVariant().toStringList();
-}
-
-ScriptHost::~ScriptHost() = default;
-
-void ScriptHost::set_text_language(const QString& language_code) {
-    library_->text_language = language_code;
-}
-
-void ScriptHost::set_limits(std::chrono::milliseconds time_limit, qint64 memory_limit) {
-    time_limit_ = time_limit;
-    memory_limit_ = memory_limit;
+ScriptHost::~ScriptHost() {
+    // A run that waits for the user-interface thread, or is just starting,
+    // ends at once; the engine goes with its thread.
+    calls_.close();
+    engine_->stop_for_good();
+    QMetaObject::invokeMethod(
+        on_thread_, [this] { engine_.reset(); }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+    delete on_thread_;
 }
 
 ScriptHost::UserWait::UserWait(ScriptHost& host) : host_(host) {
-    host_.watchdog_->pause();
+    host_.engine_->pause_limits();
 }
 
 ScriptHost::UserWait::~UserWait() {
-    host_.watchdog_->resume();
+    host_.engine_->resume_limits();
 }
 
 void ScriptHost::RegisterHostClass(const QString& name, const QMetaObject& meta_object) {
-    RegisterHostClass(name, engine_.newQMetaObject(&meta_object));
+    RegisterHostClass(
+        name, [&meta_object](QJSEngine& engine) { return engine.newQMetaObject(&meta_object); });
 }
 
-void ScriptHost::RegisterHostClass(const QString& name, const QJSValue& constructor) {
-    engine_.globalObject().setProperty(name, constructor);
-    library_globals_.insert(name, constructor);
+void ScriptHost::RegisterHostClass(const QString& name,
+                                   const std::function<QJSValue(QJSEngine&)>& make) {
+    run_on_engine([&] { engine_->register_class(name, make(engine_->engine())); });
 }
 
 bool ScriptHost::CompileScriptFile(const QString& path) {
     if (busy_)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > max_script_bytes)
-        return false;
-    return compile(decode_text_file(file.readAll(), library_->text_language),
-                   QFileInfo(path).absoluteFilePath());
+    bool compiled = false;
+    run_on_engine([&] { compiled = engine_->compile_file(path); });
+    return compiled;
 }
 
 bool ScriptHost::CompileScriptText(const QString& text) {
     if (busy_)
         return false;
-    return compile(text, QString());
+    bool compiled = false;
+    run_on_engine([&] { compiled = engine_->compile_text(text); });
+    return compiled;
 }
 
-bool ScriptHost::compile(const QString& code, const QString& file_name) {
-    program_.clear();
-    program_file_.clear();
-    // The Function constructor parses its body on its own and runs none of
-    // it, so no text can break out of it; a script is valid exactly when it
-    // is a valid body (a "return" at the top aside, which the run reports).
-    if (function_constructor_.callAsConstructor({QJSValue(code)}).isError()) {
-        // A body that does not parse is no script either, so evaluating it
-        // stops at the parser, which tells the line and what it expected.
-        evaluate(code, file_name);
+bool ScriptHost::RunScript(const QStringList& arguments, RunDone done, AfterRun after) {
+    if (busy_)
         return false;
-    }
-    program_ = code;
-    program_file_ = file_name;
+    start_on_engine(
+        [this, arguments, after] {
+            const ScriptEnd end = engine_->run(arguments);
+            if (after == AfterRun::reset_state)
+                engine_->reset();
+            return Outcome{end, {}};
+        },
+        [done = std::move(done)](const Outcome& outcome) {
+            if (done)
+                done(outcome.end);
+        });
     return true;
 }
 
-int ScriptHost::RunScript(const QStringList& arguments) {
-    if (busy_ || program_.isNull())
-        return -1;
-    ResetRunState();
-    busy_ = true;
-    engine_.globalObject().setProperty(QStringLiteral("arguments"),
-                                       engine_.toScriptValue(arguments));
-    const bool ok = evaluate(program_, program_file_);
-    busy_ = false;
-    return ok ? 0 : -1;
-}
-
 bool ScriptHost::CallScriptFunction(const QString& name, const QStringList& arguments,
-                                    QString& value) {
+                                    CallDone done) {
     if (busy_)
         return false;
-    QJSValue function = engine_.globalObject().property(name);
-    if (!function.isCallable())
-        return false;
-    QJSValueList values;
-    for (const QString& argument : arguments)
-        values.append(QJSValue(argument));
-    busy_ = true;
-    QJSValue result;
-    bool ok = under_watch([&] { result = function.call(values); });
-    // A call gives what it threw as its result.
-    if (ok && result.isError()) {
-        report_error(result, {});
-        ok = false;
-    }
-    busy_ = false;
-    if (ok)
-        value = result.toString();
-    return ok;
+    start_on_engine(
+        [this, name, arguments] {
+            Outcome outcome;
+            outcome.end = engine_->call_function(name, arguments, outcome.value);
+            return outcome;
+        },
+        [done = std::move(done)](const Outcome& outcome) { done(outcome.end, outcome.value); });
+    return true;
 }
 
 void ScriptHost::ResetRunState() {
-    QJSValue global = engine_.globalObject();
-    for (const QString& name : global_names()) {
-        const auto library = library_globals_.constFind(name);
-        if (library != library_globals_.constEnd()) {
-            if (!global.property(name).strictlyEquals(*library))
-                global.setProperty(name, *library);
-        } else if (!global.deleteProperty(name)) {
-            // Declared variables and functions cannot be deleted; emptied,
-            // they let go of what they held and read as never set.
-            global.setProperty(name, QJSValue());
-        }
-    }
-    engine_.collectGarbage();
+    if (!busy_)
+        run_on_engine([this] { engine_->reset(); });
 }
 
-bool ScriptHost::evaluate(const QString& code, const QString& file_name) {
-    QStringList stack;
-    QJSValue result;
-    if (!under_watch([&] { result = engine_.evaluate(code, file_name, 1, &stack); }))
-        return false;
-    // The engine gives a stack exactly when something was thrown: a script
-    // may well end with an error object as its value.
-    if (stack.isEmpty())
-        return true;
-    report_error(result, stack);
-    return false;
+void ScriptHost::set_text_language(const QString& language_code) {
+    run_on_engine([&] { engine_->set_text_language(language_code); });
 }
 
-bool ScriptHost::under_watch(const std::function<void()>& run) {
-    watchdog_->arm(time_limit_, memory_limit_);
-    run();
-    const bool aborted = watchdog_->disarm();
-    engine_.setInterrupted(false);
-    if (aborted) {
-        // The engine stops without telling where.
-        report(0, abort_message(0));
-    }
-    return !aborted;
+void ScriptHost::set_limits(std::chrono::milliseconds time_limit, qint64 memory_limit) {
+    // In line with the jobs: a run already going keeps the limits it began with.
+    QMetaObject::invokeMethod(on_thread_, [this, time_limit, memory_limit] {
+        engine_->set_limits(time_limit, memory_limit);
+    });
 }
 
-void ScriptHost::report_error(const QJSValue& error, const QStringList& stack) {
-    const bool error_object = error.isError();
-    const int own_line = error_object && error.hasProperty(QStringLiteral("lineNumber"))
-                             ? error.property(QStringLiteral("lineNumber")).toInt()
-                             : stack_line(stack);
-    const int line = reported_line(own_line, stack);
-    const QString name =
-        error_object ? error.property(QStringLiteral("name")).toString() : QStringLiteral("Error");
-    if (error.errorType() == QJSValue::SyntaxError)
-        report(line, syntax_error_message(line, error_text(error)));
-    else
-        report(line, exception_message(name, line, error_text(error)));
+void ScriptHost::stop_script() {
+    engine_->stop();
 }
 
-void ScriptHost::report(int line, const QString& message) {
-    if (OnStderr)
-        OnStderr(message + QStringLiteral("\r\n"));
-    if (OnError)
-        OnError(line, message);
+bool ScriptHost::on_ui(const std::function<void()>& work) {
+    Q_ASSERT(QThread::currentThread() == &thread_);
+    return calls_.call(work);
+}
+
+void ScriptHost::run_on_engine(const std::function<void()>& job) {
+    std::atomic<bool> finished = false;
+    busy_ = true;
+    QMetaObject::invokeMethod(on_thread_, [&] {
+        job();
+        finished = true;
+        calls_.wake();
+    });
+    calls_.serve_until([&] { return finished.load(); });
+    busy_ = false;
+}
+
+void ScriptHost::start_on_engine(std::function<Outcome()> job,
+                                 std::function<void(const Outcome&)> done) {
+    busy_ = true;
+    finished_ = std::move(done);
+    QMetaObject::invokeMethod(on_thread_, [this, job = std::move(job)] {
+        const Outcome outcome = job();
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { finish(outcome); }, Qt::QueuedConnection);
+    });
+}
+
+void ScriptHost::finish(const Outcome& outcome) {
+    // All the run wrote belongs to its paper, before its end is told.
+    calls_.write_waiting_text();
+    busy_ = false;
+    const auto done = std::exchange(finished_, nullptr);
+    done(outcome);
 }

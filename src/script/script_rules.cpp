@@ -43,6 +43,22 @@ QString abort_message(int line) {
     return QStringLiteral("Abort Script(%1)").arg(line);
 }
 
+bool stopped(ScriptEnd end) {
+    return end == ScriptEnd::time_limit || end == ScriptEnd::memory_limit ||
+           end == ScriptEnd::stopped_by_user;
+}
+
+QString repeat_suspended_notice(ScriptEnd end, int time_limit_seconds) {
+    const QString why =
+        end == ScriptEnd::time_limit
+            ? QStringLiteral("it ran longer than %1 seconds").arg(time_limit_seconds)
+        : end == ScriptEnd::memory_limit ? QStringLiteral("it used too much memory")
+                                         : QStringLiteral("you stopped it");
+    return QStringLiteral("The script was stopped: %1. It does not repeat until you run it "
+                          "from its button or confirm its script settings.")
+        .arg(why);
+}
+
 QString stderr_report(const QString& text) {
     if (!text.contains(QLatin1String("error"), Qt::CaseInsensitive))
         return {};

@@ -8,6 +8,23 @@
 // The texts a script's output and errors turn into, decided from values
 // alone: where they go is the paper's error route, what they say is here.
 
+// How a run or a call of a script function ended.
+enum class ScriptEnd {
+    done,
+    // An uncaught error, reported; or nothing to run.
+    failed,
+    // Stopped, reported as aborted.
+    time_limit,
+    memory_limit,
+    stopped_by_user,
+};
+
+bool stopped(ScriptEnd end);
+
+// What a paper tells its user when a run of its repeating script was
+// stopped, so that the timer runs it no more: why, and how to go on.
+QString repeat_suspended_notice(ScriptEnd end, int time_limit_seconds);
+
 // The error routes a paper can choose.
 enum class ScriptRoute { memo_text = 0, popup = 1, log_file = 2 };
 

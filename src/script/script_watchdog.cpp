@@ -19,18 +19,39 @@ void ScriptWatchdog::arm(std::chrono::milliseconds time_limit, qint64 memory_gro
     {
         std::lock_guard lock(mutex_);
         armed_ = true;
-        fired_ = false;
+        fired_ = ScriptStop::none;
         deadline_ = std::chrono::steady_clock::now() + time_limit;
         // Without a figure from the system only the time is watched.
         memory_limit_ = memory_now > 0 ? memory_now + memory_growth_limit : 0;
+        if (stopped_for_good_)
+            fire(ScriptStop::user);
     }
     changed_.notify_all();
 }
 
-bool ScriptWatchdog::disarm() {
+ScriptStop ScriptWatchdog::disarm() {
     std::lock_guard lock(mutex_);
     armed_ = false;
     return fired_;
+}
+
+void ScriptWatchdog::stop() {
+    std::lock_guard lock(mutex_);
+    if (armed_)
+        fire(ScriptStop::user);
+}
+
+void ScriptWatchdog::stop_for_good() {
+    std::lock_guard lock(mutex_);
+    stopped_for_good_ = true;
+    if (armed_)
+        fire(ScriptStop::user);
+}
+
+void ScriptWatchdog::fire(ScriptStop reason) {
+    armed_ = false;
+    fired_ = reason;
+    interrupt_();
 }
 
 void ScriptWatchdog::pause() {
@@ -55,12 +76,9 @@ void ScriptWatchdog::watch() {
         changed_.wait_for(lock, check_period);
         if (!armed_ || ending_ || pauses_ > 0)
             continue;
-        const bool too_long = std::chrono::steady_clock::now() >= deadline_;
-        const bool too_big = memory_limit_ > 0 && memory_bytes_() > memory_limit_;
-        if (too_long || too_big) {
-            armed_ = false;
-            fired_ = true;
-            interrupt_();
-        }
+        if (std::chrono::steady_clock::now() >= deadline_)
+            fire(ScriptStop::time_limit);
+        else if (memory_limit_ > 0 && memory_bytes_() > memory_limit_)
+            fire(ScriptStop::memory_limit);
     }
 }

@@ -69,6 +69,21 @@ bool numbers(const QList<QJSValue>& a, std::initializer_list<int> indexes) {
     return true;
 }
 
+// An argument as a value that needs no engine, so that the user-interface
+// thread can read it: an object as its text, which the script's own toString
+// makes here, on the engine's thread.
+QJSValue detached(const QJSValue& value) {
+    if (value.isBool())
+        return QJSValue(value.toBool());
+    if (value.isNumber())
+        return QJSValue(value.toNumber());
+    if (value.isNull())
+        return QJSValue(QJSValue::NullValue);
+    if (value.isUndefined())
+        return QJSValue();
+    return QJSValue(value.toString());
+}
+
 QJSValue argument_or(const QList<QJSValue>& a, int index, int fallback) {
     return index < a.size() ? a[index] : QJSValue(fallback);
 }
@@ -136,8 +151,14 @@ QJSValue TJEditor::call(const QString& method, const QJSValue& arguments) {
     QList<QJSValue> list;
     const int count = arguments.property(QStringLiteral("length")).toInt();
     for (int index = 0; index < count; ++index)
-        list.append(arguments.property(quint32(index)));
-    return (this->*run)(list);
+        list.append(detached(arguments.property(quint32(index))));
+    if (list.isEmpty() && (run == &TJEditor::ShowAsHtml || run == &TJEditor::ShowAsHtmlOnIE)) {
+        throw_error(method + QStringLiteral(" needs filename: "));
+        return no_result();
+    }
+    QJSValue result = no_result();
+    on_ui([&] { result = (this->*run)(list); });
+    return result;
 }
 
 void TJEditor::assign(const QString& name, const QJSValue& value) {
@@ -162,145 +183,133 @@ void TJEditor::relayout(Tfrmpaper& paper) {
 
 // Properties. Without a paper there is nothing to read or change.
 
+void TJEditor::with_paper(const std::function<void(Tfrmpaper&)>& work) const {
+    on_ui([&] {
+        if (Tfrmpaper* paper = current_paper_())
+            work(*paper);
+    });
+}
+
 // Lines end in CR LF, as in everything else scripts see of the paper's text.
 QString TJEditor::text() const {
-    const Tfrmpaper* paper = current_paper_();
-    return paper ? paper->memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"))
-                 : QString();
+    return read<QString>({}, [](Tfrmpaper& paper) {
+        return paper.memo1->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    });
 }
 
 void TJEditor::set_text(const QString& text) {
-    if (Tfrmpaper* paper = current_paper_())
-        paper->set_plain_text(text);
+    with_paper([&](Tfrmpaper& paper) { paper.set_plain_text(text); });
 }
 
 QString TJEditor::title() const {
-    const Tfrmpaper* paper = current_paper_();
-    return paper ? paper->title() : QString();
+    return read<QString>({}, [](Tfrmpaper& paper) { return paper.title(); });
 }
 
 void TJEditor::set_title(const QString& title) {
-    if (Tfrmpaper* paper = current_paper_()) {
-        paper->set_title(title);
-        relayout(*paper);
-    }
+    with_paper([&](Tfrmpaper& paper) {
+        paper.set_title(title);
+        relayout(paper);
+    });
 }
 
 int TJEditor::left() const {
-    const Tfrmpaper* paper = current_paper_();
-    return paper ? paper->x() : 0;
+    return read<int>(0, [](Tfrmpaper& paper) { return paper.x(); });
 }
 
 void TJEditor::set_left(int left) {
-    if (Tfrmpaper* paper = current_paper_())
-        paper->move(on_desktop(*paper, {left, paper->y()}));
+    with_paper([&](Tfrmpaper& paper) { paper.move(on_desktop(paper, {left, paper.y()})); });
 }
 
 int TJEditor::top() const {
-    const Tfrmpaper* paper = current_paper_();
-    return paper ? paper->y() : 0;
+    return read<int>(0, [](Tfrmpaper& paper) { return paper.y(); });
 }
 
 void TJEditor::set_top(int top) {
-    if (Tfrmpaper* paper = current_paper_())
-        paper->move(on_desktop(*paper, {paper->x(), top}));
+    with_paper([&](Tfrmpaper& paper) { paper.move(on_desktop(paper, {paper.x(), top})); });
 }
 
 int TJEditor::width() const {
-    const Tfrmpaper* paper = current_paper_();
-    return paper ? paper->width() : 0;
+    return read<int>(0, [](Tfrmpaper& paper) { return paper.width(); });
 }
 
 void TJEditor::set_width(int width) {
-    if (Tfrmpaper* paper = current_paper_()) {
-        paper->apply_layout(paper->colors(),
-                            qBound(paper->minimum_paper_size().width(), width, largest_side),
-                            paper->height());
-    }
+    with_paper([&](Tfrmpaper& paper) {
+        paper.apply_layout(paper.colors(),
+                           qBound(paper.minimum_paper_size().width(), width, largest_side),
+                           paper.height());
+    });
 }
 
 int TJEditor::height() const {
-    const Tfrmpaper* paper = current_paper_();
-    return paper ? paper->height() : 0;
+    return read<int>(0, [](Tfrmpaper& paper) { return paper.height(); });
 }
 
 void TJEditor::set_height(int height) {
-    if (Tfrmpaper* paper = current_paper_()) {
-        paper->apply_layout(paper->colors(), paper->width(),
-                            qBound(paper->minimum_paper_size().height(), height, largest_side));
-    }
+    with_paper([&](Tfrmpaper& paper) {
+        paper.apply_layout(paper.colors(), paper.width(),
+                           qBound(paper.minimum_paper_size().height(), height, largest_side));
+    });
 }
 
 QString TJEditor::id() const {
-    const Tfrmpaper* paper = current_paper_();
-    return paper ? paper->paper_id() : QString();
+    return read<QString>({}, [](Tfrmpaper& paper) { return paper.paper_id(); });
 }
 
 // The text control is no window of its own here: both handles name the
 // paper's window.
 double TJEditor::handle() const {
-    const Tfrmpaper* paper = current_paper_();
-    return paper ? double(paper->effectiveWinId()) : 0;
+    return read<double>(0.0, [](Tfrmpaper& paper) { return double(paper.effectiveWinId()); });
 }
 
 double TJEditor::edithandle() const {
-    const Tfrmpaper* paper = current_paper_();
-    return paper ? double(paper->memo1->effectiveWinId()) : 0;
+    return read<double>(0.0,
+                        [](Tfrmpaper& paper) { return double(paper.memo1->effectiveWinId()); });
 }
 
 int TJEditor::selstart() const {
-    const Tfrmpaper* paper = current_paper_();
-    return paper ? paper->memo1->textCursor().position() : 0;
+    return read<int>(0, [](Tfrmpaper& paper) { return paper.memo1->textCursor().position(); });
 }
 
 void TJEditor::set_selstart(int position) {
-    Tfrmpaper* paper = current_paper_();
-    if (!paper)
-        return;
-    QTextCursor cursor = paper->memo1->textCursor();
-    cursor.setPosition(qBound(0, position, paper->memo1->document()->characterCount() - 1));
-    paper->memo1->setTextCursor(cursor);
+    with_paper([&](Tfrmpaper& paper) {
+        QTextCursor cursor = paper.memo1->textCursor();
+        cursor.setPosition(qBound(0, position, paper.memo1->document()->characterCount() - 1));
+        paper.memo1->setTextCursor(cursor);
+    });
 }
 
 bool TJEditor::topmost() const {
-    const Tfrmpaper* paper = current_paper_();
-    return paper && paper->stay_on_top();
+    return read<bool>(false, [](Tfrmpaper& paper) { return paper.stay_on_top(); });
 }
 
 void TJEditor::set_topmost(bool on) {
-    Tfrmpaper* paper = current_paper_();
-    if (paper && paper->stay_on_top() != on)
-        paper->btn_upClick();
+    with_paper([&](Tfrmpaper& paper) {
+        if (paper.stay_on_top() != on)
+            paper.btn_upClick();
+    });
 }
 
 bool TJEditor::rolled() const {
-    const Tfrmpaper* paper = current_paper_();
-    return paper && paper->rolled();
+    return read<bool>(false, [](Tfrmpaper& paper) { return paper.rolled(); });
 }
 
 void TJEditor::set_rolled(bool on) {
-    Tfrmpaper* paper = current_paper_();
-    if (paper && paper->rolled() != on)
-        paper->Image1DblClick();
+    with_paper([&](Tfrmpaper& paper) {
+        if (paper.rolled() != on)
+            paper.Image1DblClick();
+    });
 }
 
 // Views.
 
+// The two views are given a file name: call() has thrown without one.
 QJSValue TJEditor::ShowAsHtml(const Arguments& a) {
-    if (a.isEmpty()) {
-        throw_error(QStringLiteral("ShowAsHtml needs filename: "));
-        return no_result();
-    }
     if (Tfrmpaper* paper = current_paper_())
         paper->editing->show_html(a[0].toString());
     return no_result();
 }
 
 QJSValue TJEditor::ShowAsHtmlOnIE(const Arguments& a) {
-    if (a.isEmpty()) {
-        throw_error(QStringLiteral("ShowAsHtmlOnIE needs filename: "));
-        return no_result();
-    }
     Tfrmpaper* paper = current_paper_();
     if (!paper || !script_trusted(*paper))
         return no_result();

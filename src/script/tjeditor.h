@@ -18,6 +18,10 @@ class Tfrmpaper;
 // Scripts see it through constructor(): `new Memo()` gives an object whose
 // properties are this object's and whose methods pass their arguments, as
 // many as the script gave, to call().
+//
+// Its properties and methods are called on the script engine's thread; all
+// they do to papers and windows runs through on_ui, on the user-interface
+// thread, with values the engine no longer holds.
 class TJEditor : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE set_text)
@@ -77,6 +81,14 @@ public:
         choose_color;
     // Makes a web view on the paper (see web_view.h). Tests replace it.
     std::function<QWidget*(QWidget* parent)> make_web_view;
+    // Runs work on the user-interface thread and returns once it is done;
+    // false when it could not run (the program is ending). The script host
+    // replaces it; by default the work runs on the calling thread.
+    std::function<bool(const std::function<void()>& work)> on_ui =
+        [](const std::function<void()>& work) {
+            work();
+            return true;
+        };
     // Runs a question or dialog that waits for the user; the script host can
     // stop counting the run's time meanwhile.
     std::function<void(const std::function<void()>& ask)> wait_for_user =
@@ -103,6 +115,13 @@ private:
     bool script_trusted(Tfrmpaper& paper);
     void throw_error(const QString& message);
     void relayout(Tfrmpaper& paper);
+    // Runs the work with the paper whose script runs, on the user-interface
+    // thread; nothing without a paper.
+    void with_paper(const std::function<void(Tfrmpaper&)>& work) const;
+    template <class T> T read(T fallback, const std::function<T(Tfrmpaper&)>& what) const {
+        with_paper([&](Tfrmpaper& paper) { fallback = what(paper); });
+        return fallback;
+    }
 
     QJSEngine& engine_;
     std::function<Tfrmpaper*()> current_paper_;

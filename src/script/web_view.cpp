@@ -1,14 +1,15 @@
 #include "web_view.h"
 
+#include "program_folder.h"
+#include "user_account.h"
+#include "web_view_plugin.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPluginLoader>
+#include <QTextBrowser>
 #include <QUrl>
 #include <QVariant>
-
-#include "user_account.h"
-
-#include <QTextBrowser>
-#ifdef QUILLOMATIC_WEBENGINE
-#include <QWebEngineView>
-#endif
 
 // Views keep their state in properties, so stand-ins made by tests work the
 // same way: "url" is where the view goes, "loading" whether it is on its way.
@@ -42,40 +43,45 @@ QWidget* make_local_page_view(const QString& why_no_web, QWidget* parent) {
     return view;
 }
 
+// The browser engine ends the whole process when it is started as root with
+// its sandbox on; everything unsaved would go with it.
+bool browser_would_end_the_program() {
+    return running_as_root() &&
+           !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS")
+                .contains(QLatin1String("--no-sandbox")) &&
+           qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") != QLatin1String("1");
+}
+
 } // namespace
 
-#ifdef QUILLOMATIC_WEBENGINE
+WebViewPlugin* load_web_view_plugin(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    QPluginLoader loader(path);
+    auto* plugin = qobject_cast<WebViewPlugin*>(loader.instance());
+    if (!plugin)
+        qWarning("Web pages are shown without a browser: %s", qPrintable(loader.errorString()));
+    return plugin;
+}
+
+QString web_view_plugin_path() {
+    return QDir(plugin_folder()).filePath(QStringLiteral("webengine-view.so"));
+}
 
 QWidget* make_paper_web_view(QWidget* parent) {
-    // The browser engine ends the whole process when it is started as root
-    // with its sandbox on; everything unsaved would go with it.
-    if (running_as_root() &&
-        !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS")
-             .contains(QLatin1String("--no-sandbox")) &&
-        qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") != QLatin1String("1"))
+    if (browser_would_end_the_program())
         return make_local_page_view(
             QStringLiteral("Web pages cannot be shown: the web view does not run as the root "
                            "user."),
             parent);
-    auto* view = new QWebEngineView(parent);
-    view->hide();
-    QObject::connect(view, &QWebEngineView::loadStarted, view,
-                     [view] { view->setProperty("loading", true); });
-    QObject::connect(view, &QWebEngineView::loadFinished, view,
-                     [view] { view->setProperty("loading", false); });
-    return view;
+    // Loaded at the first web view of the run; the loader keeps it loaded.
+    static WebViewPlugin* const plugin = load_web_view_plugin(web_view_plugin_path());
+    if (plugin)
+        return plugin->make_web_view(parent);
+    return make_local_page_view(
+        QStringLiteral("Web pages need Qt WebEngine (the package libqt6webenginewidgets6)."),
+        parent);
 }
-
-#else
-
-QWidget* make_paper_web_view(QWidget* parent) {
-    return make_local_page_view(QStringLiteral("Web pages need a build with the web view."),
-                                parent);
-}
-
-#endif
-
-#include "web_view.moc"
 
 void navigate_web_view(QWidget* view, const QUrl& url) {
     view->setProperty("url", url);
@@ -84,3 +90,5 @@ void navigate_web_view(QWidget* view, const QUrl& url) {
 bool web_view_busy(const QWidget* view) {
     return view->property("loading").toBool();
 }
+
+#include "web_view.moc"

@@ -4,7 +4,7 @@ namespace {
 
 std::string cookie_attributes(std::string_view path, bool secure) {
     std::string out = "; Path=" + std::string(path.empty() ? "/" : path);
-    out += "; HttpOnly; SameSite=Lax";
+    out += "; HttpOnly; SameSite=Strict";
     if (secure)
         out += "; Secure";
     return out;
@@ -42,28 +42,7 @@ std::string expired_session_cookie(std::string_view path, bool secure) {
     return std::string(session_cookie_name) + "=; Max-Age=0" + cookie_attributes(path, secure);
 }
 
-std::string html_escape(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+std::string form_cookie(std::string_view token, std::string_view path, bool secure) {
+    return std::string(form_cookie_name) + "=" + std::string(token) +
+           cookie_attributes(path, secure);
 }

@@ -3,6 +3,7 @@
 #include "certificates.h"
 #include "client_address.h"
 #include "cookies.h"
+#include "html.h"
 #include "log.h"
 
 #include <microhttpd.h>
@@ -207,15 +208,21 @@ int HttpServer::begin(MHD_Connection* connection, const char* url, const char* m
     int refusal = 404;
     if (path.starts_with(prefix) && (path.size() == prefix.size() || path[prefix.size()] == '/')) {
         request.path = path.substr(prefix.size());
-        call.route = find_route(request.method, request.path, refusal);
+        call.route = find_route(request.method, request.path, refusal, request.paper_id);
     } else {
         request.path = path;
     }
     if (!call.route)
         return send(connection, call,
                     text_reply(refusal, refusal == 405 ? "method not allowed" : "no such page"));
-    request.session_token =
-        cookie_value(header(connection, "Cookie"), session_cookie_name).substr(0, 128);
+    const std::string cookies = header(connection, "Cookie");
+    request.session_token = cookie_value(cookies, session_cookie_name).substr(0, 128);
+    request.form_cookie = cookie_value(cookies, form_cookie_name).substr(0, 128);
+    request.from_browser =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Origin") ||
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Sec-Fetch-Site");
+    const char* search = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "q");
+    request.search = search ? std::string(search).substr(0, 1000) : std::string();
     if (call.route->session != Route::Session::unused && !request.session_token.empty())
         request.account = state_.sessions.account(request.session_token, now_seconds());
     if (call.route->session == Route::Session::required && !request.account)
@@ -313,6 +320,8 @@ int HttpServer::send(MHD_Connection* connection, Call& call, Reply reply) {
         return MHD_NO;
     }
     MHD_add_response_header(response, "Content-Type", reply.content_type.c_str());
+    for (const auto& [name, value] : security_headers)
+        MHD_add_response_header(response, name, value);
     for (const auto& [name, value] : reply.headers)
         MHD_add_response_header(response, name.c_str(), value.c_str());
     const MHD_Result queued = MHD_queue_response(connection, unsigned(reply.status), response);

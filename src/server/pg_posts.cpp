@@ -131,6 +131,40 @@ Store::SubmitResult PgStore::submit(std::int64_t account_id, const std::vector<P
     return SubmitResult::stored;
 }
 
+Store::CreateResult PgStore::create_post(std::int64_t account_id, const PostText& post,
+                                         std::int64_t max_bytes, std::int64_t now_ms) {
+    const std::string digest = hex_digest(post.xml);
+    auto connection = pool_.take();
+    PgTransaction transaction(*connection);
+    // The account's row stays locked until the commit, so no other process
+    // takes the id between the look and the insert.
+    const bool locked = transaction.begun() && lock_account(*connection, account_id);
+    const PgResult stored = connection->run(
+        "SELECT COALESCE(SUM(octet_length(xml)), 0)::bigint, COALESCE(MAX(position), 0), "
+        "COUNT(*) FILTER (WHERE paper_id = $2) FROM posts WHERE account_id = $1",
+        {account_id, post.paper_id});
+    if (!locked || !stored.ok()) {
+        failed(*connection, "starting to create a post");
+        return CreateResult::failed;
+    }
+    if (stored.integer(0, 2) > 0)
+        return CreateResult::taken;
+    if (stored.integer(0, 0) + std::int64_t(post.xml.size()) > max_bytes)
+        return CreateResult::too_large;
+    const std::int64_t change = add_change(*connection, account_id, "create", now_ms);
+    if (change > 0 && set_aside(*connection, change, account_id, post.paper_id, true) == 1 &&
+        connection
+            ->run("INSERT INTO posts(account_id, paper_id, xml, digest, position) "
+                  "VALUES($1, $2, $3, $4, $5)",
+                  {account_id, post.paper_id, PgParam::bytes(post.xml), digest,
+                   stored.integer(0, 1) + 1})
+            .ok() &&
+        finish_change(*connection, account_id, change, now_ms, 1) && transaction.commit())
+        return CreateResult::created;
+    failed(*connection, "creating a post");
+    return CreateResult::failed;
+}
+
 // The posts come one by one straight into the document, which takes its
 // whole room at the first, so no post is held twice.
 std::optional<std::string> PgStore::document(std::int64_t account_id) {

@@ -31,6 +31,8 @@ public:
 
     SubmitResult submit(std::int64_t account_id, const std::vector<PostText>& posts,
                         std::int64_t max_bytes, std::int64_t now_ms) override;
+    CreateResult create_post(std::int64_t account_id, const PostText& post, std::int64_t max_bytes,
+                             std::int64_t now_ms) override;
     std::optional<std::string> document(std::int64_t account_id) override;
     std::optional<std::vector<StoredPost>> posts(std::int64_t account_id) override;
     std::optional<std::int64_t> account_bytes(std::int64_t account_id) override;

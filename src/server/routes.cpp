@@ -22,28 +22,6 @@ std::int64_t now_seconds() {
         .count();
 }
 
-std::int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
-std::string mebibytes(std::size_t bytes) {
-    return std::to_string((bytes + mebibyte - 1) / mebibyte) + " MiB";
-}
-
-Reply html_reply(int status, std::string html) {
-    Reply reply;
-    reply.status = status;
-    reply.content_type = "text/html; charset=utf-8";
-    reply.body = std::move(html);
-    return reply;
-}
-
-Outcome answer(Reply reply) {
-    return Outcome{std::move(reply), {}, {}};
-}
-
 // A form field, or nothing after answering 400.
 const std::string* field(const Request& req, const std::string& name, Outcome& outcome) {
     const auto found = req.form.find(name);
@@ -62,10 +40,34 @@ Reply not_admitted(const LoginLimiter::Decision& decision) {
     return reply;
 }
 
-// The token the posts page's form carries back: known only to whoever holds
-// the session, so no other site can make a browser post the form.
-std::string form_token(const std::string& session_token) {
-    return hex_digest("delete form of " + session_token);
+Outcome out_of_date_form() {
+    return answer(text_reply(403, "the form is out of date; load the page again"));
+}
+
+bool has_token(const Request& req, const std::string& expected) {
+    const auto token = req.form.find(form_token_field);
+    return !expected.empty() && token != req.form.end() && token->second == expected;
+}
+
+constexpr std::size_t form_cookie_length = 64;
+
+// A login or registration form that a browser posts must come from one of
+// the server's own pages; the notes program posts its login without one.
+bool login_form_accepted(const Request& req) {
+    return !req.from_browser ||
+           (req.form_cookie.size() == form_cookie_length && has_token(req, req.form_cookie));
+}
+
+// The token of the login forms of a page: the browser's own, or a new one
+// that the reply gives it.
+std::string login_form_token(const ServerState& state, const std::string& form_cookie,
+                             Reply& reply) {
+    if (form_cookie.size() == form_cookie_length)
+        return form_cookie;
+    std::string token = random_token();
+    reply.headers.emplace_back("Set-Cookie",
+                               ::form_cookie(token, state.options.prefix, state.secure));
+    return token;
 }
 
 // What frees a login's attempts when its password is never checked.
@@ -74,6 +76,8 @@ std::function<void()> never_checked(ServerState& state, const LoginLimiter::Tick
 }
 
 Outcome login(ServerState& state, Request& req) {
+    if (!login_form_accepted(req))
+        return out_of_date_form();
     Outcome outcome;
     const std::string* name = field(req, user_field, outcome);
     const std::string* password = name ? field(req, password_field, outcome) : nullptr;
@@ -88,6 +92,7 @@ Outcome login(ServerState& state, Request& req) {
     if (!decision.allowed())
         return answer(not_admitted(decision));
     outcome.hashing = [&state, account, name = *name, password = *password, client = req.client,
+                       browser = req.from_browser, form_cookie = req.form_cookie,
                        ticket = decision.ticket] {
         const bool matches =
             password.size() <= max_password_bytes &&
@@ -96,13 +101,16 @@ Outcome login(ServerState& state, Request& req) {
         state.limiter.settle(ticket, !matches, now_ms());
         if (!matches) {
             log_line("login failed for " + quoted(name) + " from " + client);
-            return html_reply(200,
-                              login_page(state.options.prefix, "Wrong user name or password."));
+            return login_reply(state, form_cookie, 200, "Wrong user name or password.");
         }
         const std::string token = state.sessions.start(account->id, client, now_seconds());
         if (token.empty())
             return text_reply(503, "cannot start a session; try again");
-        Reply reply = html_reply(200, logged_in_page(state.options.prefix, name));
+        // A browser goes on to the papers; the notes program reads the
+        // page for its "LOGOUT".
+        Reply reply = browser ? see_other(state.options.prefix + "/")
+                              : html_reply(200, logged_in_page(state.options.prefix, name,
+                                                               session_form_token(token)));
         reply.headers.emplace_back(
             "Set-Cookie",
             session_cookie(token, state.options.prefix, session_lifetime_seconds, state.secure));
@@ -114,22 +122,29 @@ Outcome login(ServerState& state, Request& req) {
 }
 
 Outcome logout(ServerState& state, Request& req) {
+    if (req.from_browser && req.account && !has_session_token(req))
+        return out_of_date_form();
     if (!req.session_token.empty())
         state.sessions.end(req.session_token);
-    Reply reply = html_reply(200, login_page(state.options.prefix, "Logged out."));
+    Reply reply = login_reply(state, req.form_cookie, 200, "Logged out.");
     reply.headers.emplace_back("Set-Cookie",
                                expired_session_cookie(state.options.prefix, state.secure));
     return answer(std::move(reply));
 }
 
-Outcome registration_form(ServerState& state, Request&) {
+Outcome registration_form(ServerState& state, Request& req) {
     const bool open = state.options.open_registration;
-    return answer(html_reply(open ? 200 : 403, registration_page(state.options.prefix, open)));
+    Reply reply(html_reply(open ? 200 : 403, {}));
+    reply.body = registration_page(state.options.prefix, open,
+                                   open ? login_form_token(state, req.form_cookie, reply) : "");
+    return answer(std::move(reply));
 }
 
 Outcome add_account(ServerState& state, Request& req) {
     if (!state.options.open_registration)
         return answer(text_reply(403, "registration is closed"));
+    if (!login_form_accepted(req))
+        return out_of_date_form();
     Outcome outcome;
     const std::string* name = field(req, user_field, outcome);
     const std::string* password = name ? field(req, password_field, outcome) : nullptr;
@@ -145,7 +160,8 @@ Outcome add_account(ServerState& state, Request& req) {
     const auto decision = state.limiter.admit(req.client, {}, true, now_ms());
     if (!decision.allowed())
         return answer(not_admitted(decision));
-    outcome.hashing = [&state, name = *name, password = *password, ticket = decision.ticket] {
+    outcome.hashing = [&state, name = *name, password = *password, form_cookie = req.form_cookie,
+                       ticket = decision.ticket] {
         const std::string hash = hash_password(password);
         const auto added =
             hash.empty() ? Store::AddResult::failed : state.store.add_account(name, hash);
@@ -154,7 +170,7 @@ Outcome add_account(ServerState& state, Request& req) {
             return text_reply(409, "that user name is taken");
         if (added == Store::AddResult::failed)
             return text_reply(503, "cannot add the account; try again");
-        return html_reply(201, login_page(state.options.prefix, "Account " + name + " created."));
+        return login_reply(state, form_cookie, 201, "Account " + name + " created.");
     };
     outcome.not_hashed = never_checked(state, decision.ticket);
     return outcome;
@@ -206,13 +222,12 @@ Outcome fetch(ServerState& state, Request& req) {
 
 Outcome posts_list(ServerState& state, Request& req, const std::string& message) {
     if (!req.account)
-        return answer(
-            html_reply(401, login_page(state.options.prefix, "Log in to see your posts.")));
+        return answer(login_reply(state, req.form_cookie, 401, "Log in to see your posts."));
     const auto posts = state.store.posts(*req.account);
     if (!posts)
         return answer(text_reply(503, "cannot read the posts; try again"));
-    Reply reply = html_reply(
-        200, posts_page(state.options.prefix, *posts, form_token(req.session_token), message));
+    Reply reply = html_reply(200, posts_page(state.options.prefix, *posts,
+                                             session_form_token(req.session_token), message));
     reply.headers.emplace_back("Cache-Control", "no-store");
     return answer(std::move(reply));
 }
@@ -222,9 +237,8 @@ Outcome posts_page_route(ServerState& state, Request& req) {
 }
 
 Outcome delete_posts(ServerState& state, Request& req) {
-    const auto token = req.form.find(form_token_field);
-    if (token == req.form.end() || token->second != form_token(req.session_token))
-        return answer(text_reply(403, "the form is out of date; load the page again"));
+    if (!has_session_token(req))
+        return out_of_date_form();
     std::vector<std::string> ids;
     for (const auto& [name, value] : req.form) {
         if (name.starts_with(delete_field))
@@ -241,8 +255,8 @@ Outcome about(ServerState& state, Request& req) {
                                              state.options.open_registration, state.secure)));
 }
 
-Outcome show_login(ServerState& state, Request&) {
-    return answer(html_reply(200, login_page(state.options.prefix, "")));
+Outcome show_login(ServerState& state, Request& req) {
+    return answer(login_reply(state, req.form_cookie, 200, ""));
 }
 
 using Session = Route::Session;
@@ -258,24 +272,81 @@ const Route routes[] = {
     {"GET", "/posts", posts_page_route, Session::optional},
     {"POST", "/posts/delete", delete_posts, Session::required},
     {"GET", "/pages/about", about},
-    {"GET", "/", about},
-    {"GET", "", about},
+    {"GET", "/", papers_route, Session::optional},
+    {"GET", "", papers_route, Session::optional},
+    {"GET", "/new", new_paper_route, Session::optional},
+    {"POST", "/new", create_paper_route, Session::optional},
+    {"GET", "/papers/*", paper_route, Session::optional},
+    {"GET", "/papers/*/edit", edit_paper_route, Session::optional},
+    {"POST", "/papers/*/edit", save_paper_route, Session::optional},
+    {"POST", "/papers/*/delete", delete_paper_route, Session::optional},
+    {"GET", "/static/*", web_file_route},
 };
 
+// Whether the path is the pattern's, a "*" standing for one path segment,
+// which goes to segment.
+bool path_matches(std::string_view pattern, std::string_view path, std::string& segment) {
+    const size_t star = pattern.find('*');
+    if (star == std::string_view::npos)
+        return pattern == path;
+    const std::string_view before = pattern.substr(0, star);
+    const std::string_view after = pattern.substr(star + 1);
+    if (path.size() <= before.size() + after.size() || !path.starts_with(before) ||
+        !path.ends_with(after))
+        return false;
+    const std::string_view middle =
+        path.substr(before.size(), path.size() - before.size() - after.size());
+    if (middle.find('/') != std::string_view::npos)
+        return false;
+    segment = middle;
+    return true;
+}
+
 } // namespace
+
+std::int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string mebibytes(std::size_t bytes) {
+    return std::to_string((bytes + mebibyte - 1) / mebibyte) + " MiB";
+}
+
+std::string session_form_token(const std::string& session_token) {
+    return session_token.empty() ? std::string() : hex_digest("forms of " + session_token);
+}
+
+bool has_session_token(const Request& req) {
+    return has_token(req, session_form_token(req.session_token));
+}
+
+Reply login_reply(const ServerState& state, const std::string& form_cookie, int status,
+                  const std::string& message) {
+    Reply reply = html_reply(status, {});
+    reply.body =
+        login_page(state.options.prefix, message, login_form_token(state, form_cookie, reply),
+                   state.options.open_registration);
+    return reply;
+}
 
 ServerState::ServerState(Store& store, const ServerOptions& options)
     : store(store), options(options), secure(!options.cert_file.empty()), sessions(store),
       limiter(store, options.login_attempts, 30 * 1000), budget(4 * options.max_body),
       decoy_hash(hash_password(random_token())) {}
 
-const Route* find_route(std::string_view method, std::string_view path, int& refusal) {
+const Route* find_route(std::string_view method, std::string_view path, int& refusal,
+                        std::string& paper_id) {
     refusal = 404;
     for (const Route& route : routes) {
-        if (route.path != path)
+        std::string segment;
+        if (!path_matches(route.path, path, segment))
             continue;
-        if (route.method == method)
+        if (route.method == method) {
+            paper_id = segment;
             return &route;
+        }
         refusal = 405;
     }
     return nullptr;

@@ -137,11 +137,7 @@ Store::SubmitResult SqliteStore::submit(std::int64_t account_id, const std::vect
 
     const std::int64_t change = add_change(account_id, "submit", now_ms);
     std::int64_t position = next_position(db_, account_id);
-    // The post's room is made first and its bytes written into it after, so
-    // SQLite never builds a copy of a large post in memory.
     Statement remove(db_, "DELETE FROM posts WHERE account_id = ? AND paper_id = ?");
-    Statement insert(db_, "INSERT INTO posts(account_id, paper_id, xml, digest, position) "
-                          "VALUES(?, ?, zeroblob(?), ?, ?)");
     Statement move(db_, "UPDATE posts SET position = ? WHERE account_id = ? AND paper_id = ?");
     std::int64_t changed = 0;
     bool ok = change > 0 && position > 0;
@@ -151,16 +147,9 @@ Store::SubmitResult SqliteStore::submit(std::int64_t account_id, const std::vect
         if (update.changed) {
             ++changed;
             remove.reset();
-            insert.reset();
             ok = keep_earlier_state(change, account_id, update.paper_id) &&
                  remove.bind(1, account_id).bind(2, update.paper_id).run() &&
-                 insert.bind(1, account_id)
-                     .bind(2, update.paper_id)
-                     .bind(3, std::int64_t(update.xml.size()))
-                     .bind(4, std::string_view(update.digest))
-                     .bind(5, position++)
-                     .run() &&
-                 write_blob(db_, sqlite3_last_insert_rowid(db_), update.xml);
+                 insert_post(account_id, update.paper_id, update.xml, update.digest, position++);
         } else {
             move.reset();
             ok = move.bind(1, position++).bind(2, account_id).bind(3, update.paper_id).run();
@@ -171,6 +160,51 @@ Store::SubmitResult SqliteStore::submit(std::int64_t account_id, const std::vect
         return SubmitResult::failed;
     }
     return SubmitResult::stored;
+}
+
+// The post's room is made first and its bytes written into it after, so
+// SQLite never builds a copy of a large post in memory.
+bool SqliteStore::insert_post(std::int64_t account_id, std::string_view paper_id,
+                              std::string_view xml, std::string_view digest,
+                              std::int64_t position) {
+    Statement insert(db_, "INSERT INTO posts(account_id, paper_id, xml, digest, position) "
+                          "VALUES(?, ?, zeroblob(?), ?, ?)");
+    return insert.bind(1, account_id)
+               .bind(2, paper_id)
+               .bind(3, std::int64_t(xml.size()))
+               .bind(4, digest)
+               .bind(5, position)
+               .run() &&
+           write_blob(db_, sqlite3_last_insert_rowid(db_), xml);
+}
+
+Store::CreateResult SqliteStore::create_post(std::int64_t account_id, const PostText& post,
+                                             std::int64_t max_bytes, std::int64_t now_ms) {
+    const std::string digest = hex_digest(post.xml);
+    std::lock_guard lock(mutex_);
+    Transaction transaction(db_);
+    Statement exists(db_, "SELECT 1 FROM posts WHERE account_id = ? AND paper_id = ?");
+    const int found = transaction.begun() ? exists.bind(1, account_id).bind(2, post.paper_id).step()
+                                          : SQLITE_ERROR;
+    exists.reset();
+    if (found == SQLITE_ROW)
+        return CreateResult::taken;
+    const std::optional<std::int64_t> total =
+        found == SQLITE_DONE ? bytes_of(account_id) : std::nullopt;
+    if (!total) {
+        failed("starting to create a post");
+        return CreateResult::failed;
+    }
+    if (*total + std::int64_t(post.xml.size()) > max_bytes)
+        return CreateResult::too_large;
+    const std::int64_t change = add_change(account_id, "create", now_ms);
+    const std::int64_t position = next_position(db_, account_id);
+    if (change > 0 && position > 0 && keep_earlier_state(change, account_id, post.paper_id) &&
+        insert_post(account_id, post.paper_id, post.xml, digest, position) &&
+        finish_change(account_id, change, 1) && transaction.commit())
+        return CreateResult::created;
+    failed("creating a post");
+    return CreateResult::failed;
 }
 
 // The posts are read straight into the document, which takes its whole

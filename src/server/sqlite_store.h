@@ -35,6 +35,8 @@ public:
 
     SubmitResult submit(std::int64_t account_id, const std::vector<PostText>& posts,
                         std::int64_t max_bytes, std::int64_t now_ms) override;
+    CreateResult create_post(std::int64_t account_id, const PostText& post, std::int64_t max_bytes,
+                             std::int64_t now_ms) override;
     std::optional<std::string> document(std::int64_t account_id) override;
     std::optional<std::vector<StoredPost>> posts(std::int64_t account_id) override;
     std::optional<std::int64_t> account_bytes(std::int64_t account_id) override;
@@ -63,6 +65,8 @@ private:
     bool keep_earlier_state(std::int64_t change_id, std::int64_t account_id,
                             std::string_view paper_id);
     std::optional<std::int64_t> bytes_of(std::int64_t account_id);
+    bool insert_post(std::int64_t account_id, std::string_view paper_id, std::string_view xml,
+                     std::string_view digest, std::int64_t position);
     bool restore_target(std::int64_t account_id, std::int64_t at_ms, std::int64_t change_id);
     bool undo_to_target(std::int64_t account_id, std::int64_t change_id, std::int64_t& changed);
 

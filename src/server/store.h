@@ -48,7 +48,7 @@ struct ArchivedPost {
 // changed some posts, whose earlier states it keeps.
 struct Change {
     std::int64_t at_ms = 0;
-    std::string kind; // "submit", "delete" or "restore"
+    std::string kind; // "submit", "create", "delete" or "restore"
     std::int64_t posts = 0;
 };
 
@@ -101,6 +101,12 @@ public:
     enum class SubmitResult { stored, too_large, failed };
     virtual SubmitResult submit(std::int64_t account_id, const std::vector<PostText>& posts,
                                 std::int64_t max_bytes, std::int64_t now_ms) = 0;
+    // Adds the post of a paper the account holds no post of, as one change
+    // ("create") of the history; refused as taken when it holds one, and as
+    // too large as a submit is.
+    enum class CreateResult { created, taken, too_large, failed };
+    virtual CreateResult create_post(std::int64_t account_id, const PostText& post,
+                                     std::int64_t max_bytes, std::int64_t now_ms) = 0;
     // "<xml>", the account's posts in their order, "</xml>".
     virtual std::optional<std::string> document(std::int64_t account_id) = 0;
     virtual std::optional<std::vector<StoredPost>> posts(std::int64_t account_id) = 0;

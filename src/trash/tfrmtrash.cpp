@@ -21,6 +21,12 @@ constexpr int row_height = 16;
 
 } // namespace
 
+bool ask_delete_trashed(QWidget* parent) {
+    return MessageBoxes::show(parent, QMessageBox::NoIcon, QStringLiteral("confirm"),
+                              QStringLiteral("are you sure you want to delete the item(s)?"),
+                              QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
 Tfrmtrash::Tfrmtrash(const QString& data_folder, Restore restore, QWidget* parent)
     : QDialog(parent), data_folder_(data_folder), restore_(std::move(restore)) {
     setObjectName(QStringLiteral("Tfrmtrash"));
@@ -136,11 +142,7 @@ void Tfrmtrash::ListBox1DblClick() {
 }
 
 void Tfrmtrash::SpeedButton2Click() {
-    const auto answer =
-        MessageBoxes::show(this, QMessageBox::NoIcon, QStringLiteral("confirm"),
-                           QStringLiteral("are you sure you want to delete the item(s)?"),
-                           QMessageBox::Ok | QMessageBox::Cancel);
-    if (answer != QMessageBox::Ok || !ListBox1->currentItem())
+    if (!ask_delete_trashed(this) || !ListBox1->currentItem())
         return;
     for (const QString& path : selected_existing_paths_last_first())
         move_file_to_trash(path);

@@ -8,6 +8,10 @@ class QFrame;
 class QListWidget;
 class QPushButton;
 
+// Asks whether to delete papers of the trash can for good, as the trash
+// can's "Delete" does; true on OK.
+bool ask_delete_trashed(QWidget* parent);
+
 // The trash can: lists the papers removed to the trash, restores them,
 // deletes their files into the desktop's trash, or dumps their texts.
 class Tfrmtrash : public QDialog {

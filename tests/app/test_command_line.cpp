@@ -46,6 +46,7 @@ public:
     void apply_color_set(int index) override { calls << QString("colour set %1").arg(index); }
     void set_hue_position(int position) override { calls << QString("hue %1").arg(position); }
     void relayout() override { calls << "relayout"; }
+    void show_paper_list() override { calls << "paper list"; }
     bool create_picture_paper(int left, int top, const QString& file, int max_size) override {
         calls << QString("picture %1 %2 '%3' %4").arg(left).arg(top).arg(file).arg(max_size);
         return !file.contains("bad");
@@ -185,6 +186,14 @@ void TestCommandLine::command_line_data() {
     QTest::newRow("script without interval")
         << QStringList{"/n", "x", "/s", "/m/a.js"} << QStringList{"/m/a.js"} << ""
         << QStringList{"text paper", x, "script /m/a.js -"};
+    QTest::newRow("paper list") << QStringList{"--list"} << none << "" << QStringList{"paper list"};
+    QTest::newRow("paper list after the papers it makes")
+        << QStringList{"--list", "/n", "x", "/p", "/m/a.png"} << QStringList{"/m/a.png"} << ""
+        << QStringList{"text paper", x, "picture 107 57 '/m/a.png' 200", "paper list"};
+    QTest::newRow("a picture path beside it opens as well")
+        << QStringList{"/m/a.png", "--list"} << QStringList{"/m/a.png"} << ""
+        << QStringList{"picture 107 57 '/m/a.png' 200", "paper list"};
+    QTest::newRow("switch names are exact") << QStringList{"--List", "-list"} << none << "" << none;
     QTest::newRow("missing script changes nothing") << QStringList{"/n", "x", "/s", "/m/a.js", "5"}
                                                     << none << "" << QStringList{"text paper", x};
 }
@@ -206,6 +215,10 @@ void TestCommandLine::absolute_paths_data() {
     QTest::addColumn<QStringList>("tokens");
     QTest::addColumn<QStringList>("absolute");
     QTest::newRow("picture alone") << QStringList{"photo.jpg"} << QStringList{"/w/pics/photo.jpg"};
+    QTest::newRow("the paper list's switch is no path")
+        << QStringList{"--list"} << QStringList{"--list"};
+    QTest::newRow("a picture beside the paper list's switch")
+        << QStringList{"photo.jpg", "--list"} << QStringList{"/w/pics/photo.jpg", "--list"};
     QTest::newRow("picture of /p, every /p")
         << QStringList{"/p", "a.png", "/p", "../b.png"}
         << QStringList{"/p", "/w/pics/a.png", "/p", "/w/b.png"};

@@ -75,7 +75,9 @@ void TestDesktopCommands::papers_list_names_visible_papers_in_order() {
     QStringList captions;
     for (const QAction* action : menu->papers->actions())
         captions.append(action->text());
-    QCOMPARE(captions, (QStringList{"Shopping", "call the plumber", "water the plants"}));
+    // The list ends in the entry that opens the paper list.
+    QCOMPARE(captions, (QStringList{"Shopping", "call the plumber", "water the plants", "",
+                                    "All papers ..."}));
 }
 
 void TestDesktopCommands::arrange_right_stacks_columns_oldest_first() {

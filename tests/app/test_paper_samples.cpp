@@ -1,4 +1,5 @@
 #include "paper_editing.h"
+#include "script_host.h"
 #include "tfrmmain.h"
 #include "tfrmpaper.h"
 
@@ -71,6 +72,7 @@ void TestPaperSamples::sample_runs_from_the_button() {
     paper->set_script_path(QStringLiteral(SAMPLES_DIR "/") + sample);
     paper->btn_scrMouseDown(Qt::LeftButton);
     paper->btn_scrMouseUp(Qt::LeftButton);
+    QTRY_VERIFY(!main_controller.DMS1->IsBusy());
 
     QTextBrowser* html = paper->editing->html_view();
     const QString state = check == "title"  ? paper->title()

@@ -1,6 +1,8 @@
 #include "main_timer.h"
 #include "message_box.h"
 #include "paper_file.h"
+#include "profile_file.h"
+#include "script_host.h"
 #include "script_rules.h"
 #include "tfrmmain.h"
 #include "tfrmpaper.h"
@@ -47,8 +49,18 @@ private Q_SLOTS:
     void run_happens_in_the_scripts_folder();
     void right_release_compiles_only();
     void repeat_waits_more_than_the_interval();
+    void stopped_repeat_stays_suspended_until_run_by_hand();
+    void repeat_stopped_by_the_user_is_suspended();
+    void confirmed_settings_resume_the_repeat();
+    void no_scripts_switch_runs_no_repeat();
 
 private:
+    // Runs the script file for the paper as its button does, and waits for
+    // the run to end.
+    void run(Tfrmpaper& paper, const QString& file, ScriptRun how = ScriptRun::run);
+    // One timer tick, and the run it may start ended.
+    void tick();
+    bool engine_idle();
     QString write_script(const QString& name, const QByteArray& code);
     // A paper loaded from a file in data with the script and error route.
     Tfrmpaper* load_paper(const QString& script, int route, int interval = 0);
@@ -70,6 +82,22 @@ void TestPaperScripts::init() {
 
 void TestPaperScripts::cleanup() {
     main_controller.reset();
+}
+
+bool TestPaperScripts::engine_idle() {
+    return QTest::qWaitFor([this] { return !main_controller->DMS1->IsBusy(); }, 30'000);
+}
+
+void TestPaperScripts::run(Tfrmpaper& paper, const QString& file, ScriptRun how) {
+    main_controller->run_script_file(paper, file, {}, how);
+    if (!engine_idle())
+        qFatal("the script does not end");
+}
+
+void TestPaperScripts::tick() {
+    main_controller->main_timer->Timer1Timer();
+    if (!engine_idle())
+        qFatal("the script does not end");
 }
 
 QString TestPaperScripts::write_script(const QString& name, const QByteArray& code) {
@@ -114,7 +142,7 @@ void TestPaperScripts::output_is_added_to_the_paper() {
     Tfrmpaper* paper = load_paper(write_script("out.dms", code), 0);
     QVERIFY(paper);
     paper->memo1->setPlainText("x");
-    main_controller->run_script_file(*paper, paper->script_path(), {}, ScriptRun::run);
+    run(*paper, paper->script_path());
     QCOMPARE(paper->memo1->toPlainText(), text);
     QCOMPARE(main_controller->script_paper(), paper);
 }
@@ -122,43 +150,51 @@ void TestPaperScripts::output_is_added_to_the_paper() {
 void TestPaperScripts::output_leaves_the_text_plain() {
     Tfrmpaper* paper = load_paper(write_script("out.dms", "print('a');"), 0);
     QVERIFY(paper);
-    const auto run = [&] {
-        main_controller->run_script_file(*paper, paper->script_path(), {}, ScriptRun::run);
-    };
+    const auto run_again = [&] { run(*paper, paper->script_path()); };
     const auto bold_at = [&](int position) {
         QTextCursor cursor(paper->memo1->document());
         cursor.setPosition(position + 1);
         return cursor.charFormat().fontWeight() == QFont::Bold;
     };
-    run();
-    run();
+    run_again();
+    run_again();
     QCOMPARE(paper->memo1->toPlainText(), "aa");
     // Typed in bold between two runs: the next output makes the text plain.
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     QTextCursor(paper->memo1->document()).insertText("B", bold);
     QVERIFY(bold_at(0));
-    run();
+    run_again();
     QCOMPARE(paper->memo1->toPlainText(), "Baaa");
     QVERIFY(!bold_at(0));
     QVERIFY(!paper->memo1->document()->isUndoAvailable());
 }
 
 void TestPaperScripts::addresses_in_the_output_are_underlined() {
-    Tfrmpaper* paper =
-        load_paper(write_script("link.dms",
-                                "print('see http://a.example/x');\nprintln(' and www.b.example');"),
-                   0);
+    // The paper object's call makes the output reach the paper in two
+    // pieces, the last address cut in two.
+    Tfrmpaper* paper = load_paper(write_script("link.dms", "print('see http://a.example/x');\n"
+                                                           "println(' and www.b.example');\n"
+                                                           "print('then http://c.exa');\n"
+                                                           "new Memo().left;\n"
+                                                           "println('mple/y');"),
+                                  0);
     QVERIFY(paper);
-    main_controller->run_script_file(*paper, paper->script_path(), {}, ScriptRun::run);
-    QTRY_COMPARE(paper->memo1->extraSelections().size(), 2);
-    QCOMPARE(paper->memo1->extraSelections().at(1).cursor.selectedText(), "www.b.example");
+    run(*paper, paper->script_path());
+    const auto underlined = [paper] {
+        QStringList texts;
+        for (const QTextEdit::ExtraSelection& link : paper->memo1->extraSelections())
+            texts.append(link.cursor.selectedText());
+        return texts;
+    };
+    QTRY_COMPARE(underlined(),
+                 (QStringList{"http://a.example/x", "www.b.example", "http://c.example/y"}));
 }
 
 void TestPaperScripts::syntax_error_on_the_paper_text() {
     Tfrmpaper* paper = load_paper(write_script("bad.dms", line_3_syntax_error), 0);
     QVERIFY(paper);
-    main_controller->run_script_file(*paper, paper->script_path(), {}, ScriptRun::run);
+    run(*paper, paper->script_path());
     QCOMPARE(paper->memo1->toPlainText(), "Error " + syntax_error + "\n3:" + syntax_error + "\n");
 }
 
@@ -168,7 +204,7 @@ void TestPaperScripts::syntax_error_in_two_boxes() {
     const qsizetype answered = MessageBoxes::answered_texts().size();
     MessageBoxes::set_next_answer(QMessageBox::Ok);
     MessageBoxes::set_next_answer(QMessageBox::Ok);
-    main_controller->run_script_file(*paper, paper->script_path(), {}, ScriptRun::run);
+    run(*paper, paper->script_path());
     QCOMPARE(MessageBoxes::answered_texts().mid(answered),
              (QStringList{"Error " + syntax_error + "\r\n", "3:" + syntax_error}));
     QCOMPARE(paper->memo1->toPlainText(), QString());
@@ -179,9 +215,9 @@ void TestPaperScripts::log_keeps_only_the_last_report() {
     const QString second = write_script("second.dms", line_3_syntax_error);
     Tfrmpaper* paper = load_paper(first, 2);
     QVERIFY(paper);
-    main_controller->run_script_file(*paper, first, {}, ScriptRun::run);
+    run(*paper, first);
     clock.moment = clock.moment.addSecs(5);
-    main_controller->run_script_file(*paper, second, {}, ScriptRun::run);
+    run(*paper, second);
     QFile log(home->filePath("scripterror.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     // The header names the paper's own script, whichever file ran.
@@ -193,8 +229,8 @@ void TestPaperScripts::errors_reach_the_paper_whose_script_failed() {
     Tfrmpaper* good = load_paper(write_script("good.dms", "print('a');"), 0);
     Tfrmpaper* bad = load_paper(write_script("bad.dms", line_3_syntax_error), 0);
     QVERIFY(good && bad);
-    main_controller->run_script_file(*good, good->script_path(), {}, ScriptRun::run);
-    main_controller->run_script_file(*bad, bad->script_path(), {}, ScriptRun::run);
+    run(*good, good->script_path());
+    run(*bad, bad->script_path());
     QCOMPARE(good->memo1->toPlainText(), "a");
     QVERIFY(bad->memo1->toPlainText().endsWith("3:" + syntax_error + "\n"));
     QCOMPARE(main_controller->script_paper(), bad);
@@ -207,7 +243,7 @@ void TestPaperScripts::run_happens_in_the_scripts_folder() {
     QString during;
     connect(paper->memo1->document(), &QTextDocument::contentsChanged, this,
             [&] { during = QDir::currentPath(); });
-    main_controller->run_script_file(*paper, paper->script_path(), {}, ScriptRun::run);
+    run(*paper, paper->script_path());
     QCOMPARE(QFileInfo(during), QFileInfo(home->filePath("scripts/in")));
     QCOMPARE(QDir::currentPath(), before);
 }
@@ -223,28 +259,120 @@ void TestPaperScripts::right_release_compiles_only() {
     quiet->PopupMenuScript->close();
     QCOMPARE(quiet->memo1->toPlainText(), QString());
     QTest::mouseClick(quiet->btn_scr, Qt::LeftButton);
+    QVERIFY(engine_idle());
     QCOMPARE(quiet->memo1->toPlainText(), "ran");
 }
 
 void TestPaperScripts::repeat_waits_more_than_the_interval() {
     Tfrmpaper* paper = load_paper(write_script("tick.dms", "print(arguments[0], ' ');"), 0, 10);
     QVERIFY(paper);
-    MainTimer& timer = *main_controller->main_timer;
     // Loaded far in the past: the first tick runs it.
-    timer.Timer1Timer();
+    tick();
     QCOMPARE(paper->memo1->toPlainText(), "-timer ");
     QCOMPARE(paper->script_last_run(), clock.now_ms());
     clock.moment = clock.moment.addMSecs(10'000);
-    timer.Timer1Timer();
+    tick();
     QCOMPARE(paper->memo1->toPlainText(), "-timer ");
     clock.moment = clock.moment.addMSecs(1000);
-    timer.Timer1Timer();
+    tick();
     QCOMPARE(paper->memo1->toPlainText(), "-timer -timer ");
     // A hidden paper is skipped.
     paper->hide();
     clock.moment = clock.moment.addMSecs(60'000);
-    timer.Timer1Timer();
+    tick();
     QCOMPARE(paper->memo1->toPlainText(), "-timer -timer ");
+}
+
+void TestPaperScripts::stopped_repeat_stays_suspended_until_run_by_hand() {
+    main_controller->settings_.scripttimeout = 1;
+    main_controller->DMS1->set_limits(std::chrono::seconds(1), ScriptHost::default_memory_limit);
+    const QString script = write_script("loop.dms", "print('x');\nwhile (true) {}");
+    Tfrmpaper* paper = load_paper(script, 0, 10);
+    QVERIFY(paper);
+    const QString id = paper->paper_id();
+    tick();
+    const QString told =
+        "x\n0:Abort Script(0)\n" + repeat_suspended_notice(ScriptEnd::time_limit, 1) + "\n";
+    QCOMPARE(paper->memo1->toPlainText(), told);
+    QVERIFY(!paper->script_running());
+    clock.moment = clock.moment.addSecs(60);
+    tick();
+    QCOMPARE(paper->memo1->toPlainText(), told);
+    // Kept in the settings file at once, for the next start.
+    QCOMPARE(ProfileFile(home->filePath("ini.ini")).read_string("setting", "suspendedscripts"), id);
+
+    main_controller = std::make_unique<Tfrmmain>(clock);
+    main_controller->main_timer->stop();
+    QVERIFY(main_controller->load_paper_file(home->filePath("data/" + id)));
+    Tfrmpaper* again = main_controller->paper_list.last();
+    tick();
+    QCOMPARE(again->memo1->toPlainText(), QString());
+
+    // Mended and run by hand: the repeat goes on.
+    write_script("loop.dms", "print(arguments[0]);");
+    QTest::mouseClick(again->btn_scr, Qt::LeftButton);
+    QVERIFY(engine_idle());
+    QCOMPARE(again->memo1->toPlainText(), "-button");
+    clock.moment = clock.moment.addSecs(11);
+    tick();
+    QCOMPARE(again->memo1->toPlainText(), "-button-timer");
+    QCOMPARE(ProfileFile(home->filePath("ini.ini")).read_string("setting", "suspendedscripts"),
+             QString());
+}
+
+void TestPaperScripts::repeat_stopped_by_the_user_is_suspended() {
+    Tfrmpaper* paper = load_paper(write_script("loop.dms", "while (true) {}"), 0, 10);
+    QVERIFY(paper);
+    main_controller->main_timer->Timer1Timer();
+    QVERIFY(paper->script_running());
+    // A paper whose script does not run stops nothing.
+    Tfrmpaper* other = main_controller->create_text_paper();
+    main_controller->stop_script(*other);
+    QTest::qWait(100);
+    QVERIFY(main_controller->DMS1->IsBusy());
+    paper->Stopscript1Click();
+    QVERIFY(engine_idle());
+    QVERIFY(!paper->script_running());
+    QCOMPARE(paper->memo1->toPlainText(),
+             "0:Abort Script(0)\n" + repeat_suspended_notice(ScriptEnd::stopped_by_user, 30) +
+                 "\n");
+    clock.moment = clock.moment.addSecs(60);
+    tick();
+    QVERIFY(!paper->script_running());
+}
+
+void TestPaperScripts::confirmed_settings_resume_the_repeat() {
+    main_controller->DMS1->set_limits(std::chrono::milliseconds(200),
+                                      ScriptHost::default_memory_limit);
+    const QString script = write_script("loop.dms", "while (true) {}");
+    Tfrmpaper* paper = load_paper(script, 2, 10);
+    QVERIFY(paper);
+    tick();
+    QFile log(home->filePath("scripterror.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    // The report of the stop, then why the script repeats no more.
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[1], "0:Abort Script(0)\r");
+    QCOMPARE(lines[2], repeat_suspended_notice(ScriptEnd::time_limit, 30).toUtf8() + "\r");
+    log.close();
+
+    write_script("loop.dms", "print('again');");
+    main_controller->script_settings_saved(*paper);
+    clock.moment = clock.moment.addSecs(11);
+    tick();
+    QCOMPARE(paper->memo1->toPlainText(), "again");
+}
+
+void TestPaperScripts::no_scripts_switch_runs_no_repeat() {
+    main_controller->repeat_scripts = false;
+    Tfrmpaper* paper = load_paper(write_script("tick.dms", "print(arguments[0]);"), 0, 10);
+    QVERIFY(paper);
+    tick();
+    QCOMPARE(paper->memo1->toPlainText(), QString());
+    QTest::mouseClick(paper->btn_scr, Qt::LeftButton);
+    QVERIFY(engine_idle());
+    QCOMPARE(paper->memo1->toPlainText(), "-button");
 }
 
 QTEST_MAIN(TestPaperScripts)

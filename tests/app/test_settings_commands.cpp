@@ -95,7 +95,7 @@ void TestSettingsCommands::startup_entry_is_made_then_removed() {
     MessageBoxes::set_next_answer(QMessageBox::Yes);
     toggle_autostart();
     QCOMPARE(MessageBoxes::answered_texts().last(),
-             QString("Are you sure you want to make a shortcut into the Startup folder?"));
+             QString("Are you sure you want Quillomatic to start when you log in?"));
     QVERIFY(autostart_exists());
     MessageBoxes::set_next_answer(QMessageBox::No);
     toggle_autostart();

@@ -72,6 +72,9 @@ void TestTimerDuties::paper_duties_data() {
     QTest::newRow("negative interval") << repeating(-5, 60'000) << false << false << false;
     QTest::newRow("hidden paper runs nothing")
         << repeating(10, 60'000, false) << false << false << false;
+    PaperTimerValues held = repeating(10, 60'000);
+    held.script_held = true;
+    QTest::newRow("suspended repeat runs nothing") << held << false << false << false;
     QTest::newRow("loaded paper: last run far in the past")
         << repeating(10, std::numeric_limits<qint64>::max() / 2) << false << false << true;
     // Multiplied in 32 bits this interval would wrap round to a negative one

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void script_start_folder();
     void help_file_data();
     void help_file();
+    void web_pages_data();
     void web_pages();
 };
 
@@ -302,12 +303,23 @@ void TestExpPages::help_file() {
     QCOMPARE(script_help_file(root.filePath("home"), root.filePath("share")), root.filePath(help));
 }
 
+void TestExpPages::web_pages_data() {
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("page");
+    const QString fallback = Settings{}.ini_online_url + "/pages/about";
+    QTest::newRow("typed server") << "https://notes.example:8443/q2"
+                                  << "https://notes.example:8443/q2/pages/about";
+    QTest::newRow("spaces around") << " http://10.0.0.2/quillomatic2 "
+                                   << "http://10.0.0.2/quillomatic2/pages/about";
+    QTest::newRow("empty field") << "" << fallback;
+    QTest::newRow("no web address") << "notes.example/q2" << fallback;
+    QTest::newRow("other scheme") << "file:///etc/q2" << fallback;
+}
+
 void TestExpPages::web_pages() {
-    const QUrl account = online_page(QStringLiteral("/quillomatic2/users/add"));
-    QCOMPARE(account.path(), QStringLiteral("/quillomatic2/users/add"));
-    QCOMPARE(account.host(), QUrl(Settings{}.ini_online_url).host());
-    QCOMPARE(online_page(QStringLiteral("/quillomatic2/pages/about")).path(),
-             QStringLiteral("/quillomatic2/pages/about"));
+    QFETCH(QString, server);
+    QFETCH(QString, page);
+    QCOMPARE(online_page(server, "/pages/about"), QUrl(page));
 }
 
 QTEST_APPLESS_MAIN(TestExpPages)

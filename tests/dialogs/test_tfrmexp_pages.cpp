@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void select_starts_in_the_scripts_folder();
     void help_opens_the_help_file();
     void help_without_file_says_so();
+    void help_without_a_launcher_shows_the_page();
     void max_pict_page_round_trip();
     void hotkey_page_round_trip();
     void hotkey_field_takes_keys_data();
@@ -94,11 +96,13 @@ Settings sample_settings() {
 void TestTfrmexpPages::initTestCase() {
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
 }
 
 void TestTfrmexpPages::cleanupTestCase() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 void TestTfrmexpPages::init() {
@@ -220,6 +224,26 @@ void TestTfrmexpPages::help_without_file_says_so() {
     QCOMPARE(MessageBoxes::answered_texts().size(), before + 1);
     QCOMPARE(MessageBoxes::answered_texts().last(), QStringLiteral("cant find help file"));
     QVERIFY(catcher.urls.isEmpty());
+    QVERIFY(dialog.isVisible());
+}
+
+void TestTfrmexpPages::help_without_a_launcher_shows_the_page() {
+    // The offscreen desktop opens nothing once the test's catcher is gone.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    const QString folder = home->filePath(QStringLiteral("Script Help & Sample"));
+    QVERIFY(QDir().mkpath(folder));
+    QFile help(folder + QStringLiteral("/dmsref.hlp"));
+    QVERIFY(help.open(QIODevice::WriteOnly) && help.write("<h1>Reference</h1>") > 0);
+    help.close();
+    Tfrmexp dialog(Tfrmexp::script_settings, nullptr);
+    dialog.show();
+    dialog.BitBtn11->click();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    auto* page = dialog.findChild<QTextBrowser*>();
+    QVERIFY(page);
+    QVERIFY(page->window()->isVisible());
+    QVERIFY(page->window() != &dialog);
+    QCOMPARE(page->toPlainText(), QStringLiteral("Reference"));
     QVERIFY(dialog.isVisible());
 }
 
@@ -440,15 +464,12 @@ void TestTfrmexpPages::default_button_puts_default_server() {
 void TestTfrmexpPages::browser_buttons_open_the_web_pages() {
     Tfrmexp dialog(Tfrmexp::global, nullptr);
     dialog.fill_global_page(global_page_values(sample_settings()));
+    // The pages of the server as typed, before OK.
+    dialog.Edit_online_server->setText("https://notes.example/q2");
     dialog.Button9->click();
     dialog.Button10->click();
-    // The pages are on the default server, whatever the server field says.
-    const QUrl server(Settings{}.ini_online_url);
-    QCOMPARE(catcher.urls.size(), 2);
-    QCOMPARE(catcher.urls[0].host(), server.host());
-    QCOMPARE(catcher.urls[0].path(), QStringLiteral("/quillomatic2/users/add"));
-    QCOMPARE(catcher.urls[1].host(), server.host());
-    QCOMPARE(catcher.urls[1].path(), QStringLiteral("/quillomatic2/pages/about"));
+    QCOMPARE(catcher.urls, (QList<QUrl>{QUrl("https://notes.example/q2/users/add"),
+                                        QUrl("https://notes.example/q2/pages/about")}));
 }
 
 // Page "Synchronization".

@@ -7,7 +7,11 @@
 
 #include <csignal>
 
-ProgramRunner::ProgramRunner() = default;
+ProgramRunner::ProgramRunner() : program_(built_program()) {}
+
+QString ProgramRunner::built_program() {
+    return QStringLiteral(QUILLOMATIC_BINARY);
+}
 
 namespace {
 
@@ -43,7 +47,7 @@ std::unique_ptr<QProcess> ProgramRunner::launch(const Start& start) {
         process->setChildProcessModifier(start.in_child);
     if (!start.working_folder.isEmpty())
         process->setWorkingDirectory(start.working_folder);
-    process->start(QUILLOMATIC_BINARY, start.arguments);
+    process->start(program_, start.arguments);
     process->waitForStarted();
     return process;
 }

@@ -26,8 +26,12 @@ public:
     };
 
     ProgramRunner();
+    // The program file of the build.
+    static QString built_program();
 
     QString folder() const { return dir_.path(); }
+    // Starts from now on run that program file instead of the one built.
+    void use_program(const QString& path) { program_ = path; }
     QString data_folder() const { return dir_.filePath("data"); }
 
     // Starts the running instance and waits until it serves command lines.
@@ -48,6 +52,7 @@ public:
 
 private:
     QTemporaryDir dir_;
+    QString program_;
     std::unique_ptr<QProcess> instance_;
     QString log_;
 };

@@ -114,7 +114,9 @@ void TestE2eDesktop::start_that_hangs_up_during_a_message_box_does_no_harm() {
     QVERIFY(display.xdotool({"key", "Return"}));
     QCOMPARE(runner.run({{"/n", "after the box"}, display.environment(), {}}, 15'000).exit_code, 0);
     QCOMPARE(runner.terminate_instance(), 0);
-    QCOMPARE(paper_texts(runner.data_folder()), QStringList{"after the box"});
+    // The bare display has no tray, so the start without papers showed an
+    // empty one.
+    QCOMPARE(paper_texts(runner.data_folder()), QStringList({"", "after the box"}));
 }
 
 void TestE2eDesktop::display_going_away_loses_nothing() {
@@ -131,7 +133,8 @@ void TestE2eDesktop::display_going_away_loses_nothing() {
     display.kill();
     QVERIFY(runner.instance().waitForFinished(10'000));
     QCOMPARE(runner.instance().exitCode(), 1);
-    QCOMPARE(texts_after_a_restart(runner), QStringList{"just before the display went"});
+    // The first is the empty paper the start showed, for want of a tray.
+    QCOMPARE(texts_after_a_restart(runner), QStringList({"", "just before the display went"}));
 }
 
 QTEST_GUILESS_MAIN(TestE2eDesktop)

@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 // Program folders exchanging their papers through the sync server, on the
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void two_folders_both_get_the_union();
     void submit_from_an_empty_folder_loses_nothing();
     void restored_history_reaches_the_desktop();
+    void browser_changes_reach_the_desktop();
 
 private:
     std::unique_ptr<Tfrmmain> program(QTemporaryDir& home, const QByteArray& password,
@@ -35,6 +37,8 @@ private:
     // Runs the server program for an operator command; its exit code.
     int server_command(const QStringList& args, const QByteArray& input = {},
                        QByteArray* output = nullptr);
+    // Runs a command of the program's online exchange to its end.
+    void run(Tfrmmain& program, void (OnlineExchange::*command)());
     void submit(Tfrmmain& main_controller);
     // Runs "get data", taking every paper it offers; the dialogs' buttons.
     QStringList get_data(Tfrmmain& main_controller);
@@ -59,9 +63,7 @@ int TestE2eOnline::server_command(const QStringList& args, const QByteArray& inp
 }
 
 void TestE2eOnline::submit(Tfrmmain& main_controller) {
-    MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(main_controller, OnlineExchange::script_parser(*main_controller.DMS1))
-        .submit_data();
+    run(main_controller, &OnlineExchange::submit_data);
 }
 
 QStringList TestE2eOnline::get_data(Tfrmmain& main_controller) {
@@ -74,9 +76,7 @@ QStringList TestE2eOnline::get_data(Tfrmmain& main_controller) {
         }
     });
     confirm.start(20);
-    MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(main_controller, OnlineExchange::script_parser(*main_controller.DMS1))
-        .get_data();
+    run(main_controller, &OnlineExchange::get_data);
     return offered;
 }
 
@@ -89,7 +89,7 @@ QStringList TestE2eOnline::texts(const Tfrmmain& main_controller) {
 }
 
 void TestE2eOnline::initTestCase() {
-    for (const char* user : {"alice", "bob", "carol", "dave"})
+    for (const char* user : {"alice", "bob", "carol", "dave", "erin"})
         QCOMPARE(server_command({"--add-user", user}, "s3cr&t+pw\n"), 0);
 
     server.start(QUILLOMATIC_SERVER_BINARY,
@@ -115,6 +115,14 @@ std::unique_ptr<Tfrmmain> TestE2eOnline::program(QTemporaryDir& home, const QByt
     main_controller->settings_.ini_online_id = user;
     main_controller->settings_.ini_online_pass = password;
     return main_controller;
+}
+
+void TestE2eOnline::run(Tfrmmain& program, void (OnlineExchange::*command)()) {
+    OnlineExchange exchange(program, OnlineExchange::script_parser(*program.DMS1));
+    MessageBoxes::set_next_answer(QMessageBox::Yes);
+    (exchange.*command)();
+    if (!QTest::qWaitFor([&exchange] { return !exchange.busy(); }, 30'000))
+        qFatal("the command does not end");
 }
 
 void TestE2eOnline::papers_travel_from_one_folder_to_another() {
@@ -155,9 +163,7 @@ void TestE2eOnline::wrong_password_changes_nothing() {
     QTemporaryDir home;
     auto main_controller = program(home, "wrong");
     main_controller->create_text_paper()->memo1->setPlainText("mine");
-    MessageBoxes::set_next_answer(QMessageBox::Yes);
-    OnlineExchange(*main_controller, OnlineExchange::script_parser(*main_controller->DMS1))
-        .get_data();
+    run(*main_controller, &OnlineExchange::get_data);
     QCOMPARE(main_controller->paper_list.size(), 1);
     QCOMPARE(main_controller->paper_list[0]->memo1->toPlainText(), QString("mine"));
 }
@@ -214,6 +220,62 @@ void TestE2eOnline::restored_history_reaches_the_desktop() {
     QCOMPARE(server_command({"--restore", "dave", moment}), 0);
     QCOMPARE(get_data(*desktop), QStringList{"Syncronize"});
     QCOMPARE(paper->memo1->toPlainText(), QString("the good text"));
+}
+
+// The papers changed in a browser on the server's pages (tests/e2e/
+// browser_pages.py drives Chromium through them): the desktop's next "get
+// data" offers exactly those changes, and a new program folder gets the
+// account as the browser left it.
+void TestE2eOnline::browser_changes_reach_the_desktop() {
+    QTemporaryDir home;
+    auto desktop = program(home, "s3cr&t+pw", "erin");
+    auto make = [&desktop](const QString& title, const QString& text, int color_set) {
+        Tfrmpaper* paper = desktop->create_text_paper();
+        paper->memo1->setPlainText(text);
+        paper->set_title(title);
+        paper->apply_color_set(color_set);
+        QTest::qWait(5); // each paper its own moment, and so its own id
+        return paper;
+    };
+    make("Shopping", "Buy milk", 3);
+    Tfrmpaper* work = make("Work", "call Bob", 1);
+    make("Old", "throw away", 4);
+    const QString hostile = "<img src=x onerror=\"document.title='owned'\">";
+    make("<script>document.title='owned'</script>", hostile, 0);
+    submit(*desktop);
+
+    QProcess browser;
+    QStringList args = {
+        QUILLOMATIC_BROWSER_SCRIPT, "--url", url, "--user", "erin", "--password", "s3cr&t+pw"};
+    if (qEnvironmentVariableIsSet("QUILLOMATIC_SCREENSHOTS"))
+        args << "--screenshots" << qEnvironmentVariable("QUILLOMATIC_SCREENSHOTS");
+    browser.start(QUILLOMATIC_PYTHON, args);
+    QVERIFY2(browser.waitForFinished(300000), "the browser test did not end");
+    const QString said = QString::fromUtf8(browser.readAllStandardError()).trimmed();
+    if (browser.exitCode() == 77)
+        QSKIP(qPrintable(said));
+    QVERIFY2(browser.exitStatus() == QProcess::NormalExit && browser.exitCode() == 0,
+             qPrintable(said));
+
+    QCOMPARE(get_data(*desktop), QStringList({"Syncronize", "Create"}));
+    QCOMPARE(work->title(), QString("Work!"));
+    // Sorted: "<" before letters.
+    QCOMPARE(texts(*desktop), QStringList({hostile, "Buy milk", "call Bob\nand Alice", "throw away",
+                                           "written in Chromium\nsecond line"}));
+    const Tfrmpaper* made = desktop->paper_list.last();
+    QCOMPARE(made->title(), QString("From the browser"));
+    QCOMPARE(made->colors(), *paper_color_set(2));
+
+    QTemporaryDir new_home;
+    auto fresh = program(new_home, "s3cr&t+pw", "erin");
+    QCOMPARE(get_data(*fresh), QStringList{"Create"});
+    QCOMPARE(texts(*fresh), QStringList({hostile, "Buy milk", "call Bob\nand Alice",
+                                         "written in Chromium\nsecond line"}));
+    const auto fresh_work =
+        std::find_if(fresh->paper_list.begin(), fresh->paper_list.end(),
+                     [](const Tfrmpaper* paper) { return paper->title() == "Work!"; });
+    QVERIFY(fresh_work != fresh->paper_list.end());
+    QCOMPARE((*fresh_work)->colors(), *paper_color_set(4));
 }
 
 QTEST_MAIN(TestE2eOnline)

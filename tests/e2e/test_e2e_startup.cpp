@@ -2,6 +2,7 @@
 #include "paper_file.h"
 #include "paper_header.h"
 #include "program_runner.h"
+#include "x_display.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void program_folder_is_private();
     void folder_others_control_is_refused_data();
     void folder_others_control_is_refused();
+    void without_a_tray_a_plain_start_shows_the_papers();
 };
 
 namespace {
@@ -206,6 +208,9 @@ void TestE2eStartup::unwritable_folder_is_reported_data() {
     QTest::newRow("folder without write permission") << ".";
 }
 
+// Root writes anywhere, so as root the start runs as the user nobody, who
+// may not reach the program built in a private folder (a clone in /root): it
+// runs a copy in the temporary folder then.
 void TestE2eStartup::unwritable_folder_is_reported() {
     QFETCH(QString, folder);
     ProgramRunner runner;
@@ -213,19 +218,27 @@ void TestE2eStartup::unwritable_folder_is_reported() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     const QString home = QDir::cleanPath(runner.folder() + "/" + folder);
     ProgramRunner::Start start{{}, {{"QUILLOMATIC_HOME", home}}, {}};
-    if (folder == ".") {
-        // Root writes anywhere: the start then runs as another user.
-        if (::geteuid() == 0) {
-            start.in_child = [] {
-                if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
-                    ::_exit(99);
-            };
-        } else {
-            QVERIFY(QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner));
-        }
+    constexpr int unreachable = 98;
+    QTemporaryDir copy_folder;
+    const QString copy = copy_folder.filePath("quillomatic");
+    if (folder == "." && ::geteuid() == 0) {
+        QVERIFY(QFile::copy(ProgramRunner::built_program(), copy));
+        QVERIFY(QFile::setPermissions(copy_folder.path(), QFile::Permissions(0x7755)));
+        runner.use_program(copy);
+        start.in_child = [program = copy.toLocal8Bit()] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+            if (::access(program.constData(), X_OK) != 0)
+                ::_exit(unreachable);
+        };
+    } else if (folder == ".") {
+        QVERIFY(QFile::setPermissions(home, QFile::ReadOwner | QFile::ExeOwner));
     }
     const ProgramRunner::Finished finished = runner.run(start, 10'000);
     QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (finished.exit_code == unreachable)
+        QSKIP(qPrintable("the user nobody cannot reach " + copy +
+                         "; set TMPDIR to a folder everyone can enter to run this case"));
     QCOMPARE(finished.exit_code, 1);
     QVERIFY2(finished.output.contains("program folder " + home), qPrintable(finished.output));
 }
@@ -302,6 +315,23 @@ void TestE2eStartup::folder_others_control_is_refused() {
     QVERIFY2(finished.output.contains(refusal), qPrintable(finished.output));
     QVERIFY(!QFileInfo::exists(home + "/ini.ini"));
     QVERIFY(!QFileInfo::exists(home + "/data"));
+}
+
+// On a desktop without a notification area the papers are the only way in.
+void TestE2eStartup::without_a_tray_a_plain_start_shows_the_papers() {
+    const XDisplay display; // a bare X server: no notification area
+    if (display.name().isEmpty())
+        QSKIP(display.why_not());
+    ProgramRunner runner;
+    QVERIFY(runner.start_instance({{}, display.environment(), {}}));
+    QTRY_VERIFY_WITH_TIMEOUT(runner.instance_log().contains("created "), 10'000);
+    QCOMPARE(runner.run({{}, display.environment(), {}}).exit_code, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(runner.instance_log().contains("brought the papers to the front"),
+                             10'000);
+    QCOMPARE(runner.terminate_instance(), 0);
+    // The later start made no second paper.
+    QCOMPARE(runner.instance_log().count("created "), 1);
+    QCOMPARE(QDir(runner.data_folder()).entryList(QDir::Files).size(), 1);
 }
 
 QTEST_MAIN(TestE2eStartup)

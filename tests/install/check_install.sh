@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch folder, as a package would, and checks what
 # lands where: the file list, the launcher and the AppStream data as the
-# desktop tools see them, the icon sizes, and the installed program running.
+# desktop tools see them, the icon sizes, the changelog, and the installed
+# program running.
 #
-#   check_install.sh BUILD_DIR SOURCE_DIR VERSION WITH_SERVER(0|1)
+#   check_install.sh BUILD_DIR SOURCE_DIR VERSION WITH_SERVER(0|1) WITH_WEB_VIEW(0|1)
 set -euo pipefail
-build=$1 source=$2 version=$3 with_server=$4
+build=$1 source=$2 version=$3 with_server=$4 with_web_view=$5
 id=org.quillomatic.Quillomatic
 sizes=(16 22 32 48 64 128)
 
@@ -23,7 +24,9 @@ expected=(
   bin/quillomatic
   share/applications/$id.desktop
   share/metainfo/$id.metainfo.xml
-  share/man/man1/quillomatic.1
+  share/man/man1/quillomatic.1.gz
+  share/doc/quillomatic/copyright
+  share/doc/quillomatic/changelog.gz
   share/icons/hicolor/scalable/apps/quillomatic.svg
 )
 for size in "${sizes[@]}"; do
@@ -36,12 +39,15 @@ for folder in docs samples; do
   [[ -d $source/$folder ]] || continue
   while IFS= read -r file; do
     expected+=("share/quillomatic/$folder/$file")
-  done < <(cd "$source/$folder" && find . -type f ! -name CMakeLists.txt -printf '%P\n')
+  done < <(cd "$source/$folder" && find . -type f ! -name CMakeLists.txt ! -name 'readme-*' -printf '%P\n')
 done
 if [[ $with_server == 1 ]]; then
-  expected+=(bin/quillomatic-server share/man/man1/quillomatic-server.1
+  expected+=(bin/quillomatic-server share/man/man1/quillomatic-server.1.gz
              lib/systemd/system/quillomatic-server.service
              lib/sysusers.d/quillomatic-server.conf lib/tmpfiles.d/quillomatic-server.conf)
+fi
+if [[ $with_web_view == 1 ]]; then
+  expected+=(lib/quillomatic/webengine-view.so)
 fi
 
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f -printf '%P\n' | sort) ||
@@ -52,6 +58,10 @@ appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >/dev/nul
   fail "AppStream data not valid: appstreamcli validate $root/share/metainfo/$id.metainfo.xml"
 grep -q "<release version=\"$version\"" "$root/share/metainfo/$id.metainfo.xml" ||
   fail "the AppStream data has no release $version"
+
+zcat "$root/share/doc/quillomatic/changelog.gz" | head -1 | grep -q "^quillomatic ($version) " ||
+  fail "the changelog does not begin with version $version"
+zcat "$root/share/man/man1/quillomatic.1.gz" | grep -q '^\.TH QUILLOMATIC 1' || fail "the man page is not readable"
 
 for size in "${sizes[@]}"; do
   file -b "$root/share/icons/hicolor/${size}x${size}/apps/quillomatic.png" |

@@ -22,6 +22,7 @@ public:
     QStringList activated;
     QStringList errors;
     int new_paper_requests = 0;
+    int paper_list_requests = 0;
     int closed_by_system = 0;
 
     FakePaperHost() { settings_.default_font = {"DejaVu Sans", 10, 0}; }
@@ -53,6 +54,7 @@ public:
     void text_paper_activated(const QString& id) override { activated.append(id); }
     void paper_closed_by_system() override { ++closed_by_system; }
     void new_paper() override { ++new_paper_requests; }
+    void show_paper_list() override { ++paper_list_requests; }
     QMenu* program_menu() const override { return nullptr; }
     // Stands in for the user moving the hue picker's slider, then ending it.
     std::function<bool(HueTarget&)> hue_picker = [](HueTarget&) { return false; };
@@ -82,6 +84,10 @@ public:
         script_runs.append(file + "|" + arguments.join(",") + "|" + QString::number(int(how)));
     }
     QStringList recent_scripts() const override { return recent; }
+    // "stop" and "saved" for every request about a paper's script.
+    QStringList script_requests;
+    void stop_script(Tfrmpaper&) override { script_requests.append("stop"); }
+    void script_settings_saved(Tfrmpaper&) override { script_requests.append("saved"); }
     QList<QRect> other_paper_rectangles(double created) const override {
         QList<QRect> rectangles;
         for (const Tfrmpaper* paper : papers) {

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void release_asks_for_a_run();
     void hint_names_the_script_file();
     void script_menu_lists_its_items();
+    void a_running_script_can_be_stopped();
     void configure_passes_one_argument();
     void recent_item_runs_the_file_or_says_it_is_missing();
     void settings_dialog_takes_the_script_data();
@@ -166,15 +167,41 @@ void TestPaperScript::script_menu_lists_its_items() {
     Tfrmpaper* paper = make_paper("a.dms");
     QCOMPARE(captions(paper->PopupMenuScript),
              (QStringList{"Open script", "Configure script (run with \"-configure\" option)", "-",
-                          "Recent scripts"}));
+                          "Recent scripts", "-", "Stop script"}));
     host->recent = {"/b/one.dms", "/a & b/two.dms"};
     Q_EMIT paper->PopupMenuScript->aboutToShow();
-    QMenu* recent = paper->PopupMenuScript->actions().last()->menu();
+    QMenu* recent = paper->PopupMenuScript->actions().at(3)->menu();
     QCOMPARE(captions(recent), (QStringList{"/b/one.dms", "/a && b/two.dms"}));
     // Rebuilt at each opening from the list as it is then.
     host->recent = {"/c.dms"};
     Q_EMIT paper->PopupMenuScript->aboutToShow();
     QCOMPARE(captions(recent), QStringList{"/c.dms"});
+}
+
+void TestPaperScript::a_running_script_can_be_stopped() {
+    write_script("a.dms");
+    Tfrmpaper* paper = make_paper("a.dms");
+    QAction* stop = paper->PopupMenuScript->actions().last();
+    Q_EMIT paper->PopupMenuScript->aboutToShow();
+    QVERIFY(!stop->isEnabled());
+
+    paper->show_script_running(true);
+    Q_EMIT paper->PopupMenuScript->aboutToShow();
+    QVERIFY(stop->isEnabled());
+    QCOMPARE(paper->btn_scr->toolTip(), "Stop script");
+    const qint64 last_run = paper->script_last_run();
+    clock.moment = clock.moment.addSecs(60);
+    // The button stops instead of running, and the interval goes on.
+    QTest::mouseClick(paper->btn_scr, Qt::LeftButton);
+    stop->trigger();
+    QCOMPARE(host->script_requests, (QStringList{"stop", "stop"}));
+    QVERIFY(host->script_runs.isEmpty());
+    QCOMPARE(paper->script_last_run(), last_run);
+
+    paper->show_script_running(false);
+    QCOMPARE(paper->btn_scr->toolTip(), "Run Script : a.dms");
+    QTest::mouseClick(paper->btn_scr, Qt::LeftButton);
+    QCOMPARE(host->script_runs, QStringList{script_file("a.dms") + "|-button|0"});
 }
 
 void TestPaperScript::configure_passes_one_argument() {
@@ -190,7 +217,7 @@ void TestPaperScript::recent_item_runs_the_file_or_says_it_is_missing() {
     const qint64 last_run = paper->script_last_run();
     host->recent = {script_file("gone.dms"), script_file("b.dms")};
     Q_EMIT paper->PopupMenuScript->aboutToShow();
-    QMenu* recent = paper->PopupMenuScript->actions().last()->menu();
+    QMenu* recent = paper->PopupMenuScript->actions().at(3)->menu();
 
     const qsizetype answered = MessageBoxes::answered_texts().size();
     MessageBoxes::set_next_answer(QMessageBox::Ok);
@@ -253,6 +280,8 @@ void TestPaperScript::settings_dialog_takes_the_script() {
     QCOMPARE(paper->script_interval(), interval);
     QCOMPARE(paper->script_output(), output);
     QCOMPARE(host->script_runs, runs ? QStringList{script_file(file) + "||2"} : QStringList{});
+    // Confirmed settings let a suspended repeat go on, whether or not it runs.
+    QCOMPARE(host->script_requests, button == "BitBtn5" ? QStringList{} : QStringList{"saved"});
     QCOMPARE(paper->btn_scr->isVisibleTo(paper), QFileInfo::exists(path));
 }
 

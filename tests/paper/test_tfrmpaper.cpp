@@ -437,6 +437,7 @@ void TestTfrmpaper::menu_lists_items_in_order() {
                                     "reset to TEXT mode",
                                     "-",
                                     "New paper",
+                                    "All papers ...",
                                     "-",
                                     "Remove this"}));
 }

@@ -99,6 +99,7 @@ void TestAutostart::entry_text() {
                      "Name=Quillomatic\n"
                      "Comment=Starts Quillomatic when you log in\n"
                      "Exec=env QUILLOMATIC_HOME=/srv/q /usr/bin/quillomatic\n"
+                     "TryExec=/usr/bin/quillomatic\n"
                      "X-GNOME-Autostart-enabled=true\n"));
 }
 
@@ -106,25 +107,35 @@ void TestAutostart::exec_line_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("exec");
+    QTest::addColumn<QString>("try_exec");
     QTest::newRow("no home") << "/usr/bin/quillomatic"
                              << ""
-                             << "Exec=/usr/bin/quillomatic";
+                             << "Exec=/usr/bin/quillomatic"
+                             << "TryExec=/usr/bin/quillomatic";
     QTest::newRow("spaces in both")
         << "/opt/my apps/quillomatic"
         << "/home/u/My Notes"
-        << R"(Exec=env "QUILLOMATIC_HOME=/home/u/My Notes" "/opt/my apps/quillomatic")";
+        << R"(Exec=env "QUILLOMATIC_HOME=/home/u/My Notes" "/opt/my apps/quillomatic")"
+        << "TryExec=/opt/my apps/quillomatic";
     QTest::newRow("quotes and dollars in home")
         << "/usr/bin/quillomatic"
         << R"(/home/u/"$HOME" $$)"
-        << R"(Exec=env "QUILLOMATIC_HOME=/home/u/\\"\\$HOME\\" \\$\\$" /usr/bin/quillomatic)";
+        << R"(Exec=env "QUILLOMATIC_HOME=/home/u/\\"\\$HOME\\" \\$\\$" /usr/bin/quillomatic)"
+        << "TryExec=/usr/bin/quillomatic";
+    QTest::newRow("backslash and percent in the program") << R"(/opt/a\b%c/quillomatic)"
+                                                          << ""
+                                                          << R"(Exec="/opt/a\\\\b%%c/quillomatic")"
+                                                          << R"(TryExec=/opt/a\\b%c/quillomatic)";
 }
 
 void TestAutostart::exec_line() {
     QFETCH(QString, program);
     QFETCH(QString, home);
     QFETCH(QString, exec);
+    QFETCH(QString, try_exec);
     const QStringList lines = autostart_entry_text(program, home).split('\n');
     QCOMPARE(lines.filter(QRegularExpression("^Exec=")), QStringList{exec});
+    QCOMPARE(lines.filter(QRegularExpression("^TryExec=")), QStringList{try_exec});
 }
 
 void TestAutostart::entry_folder_data() {

@@ -53,34 +53,50 @@ void TestProgramFolder::program_folder_error() {
         QVERIFY(error.contains(QStringLiteral("not valid UTF-8")));
 }
 
-// Folders to make under a scratch prefix, the program's folder, and the
-// shared folder expected for it.
+// Folders to make under a scratch prefix, the program's folder, which folder
+// is asked for, and the folder expected.
 void TestProgramFolder::shared_folder_of_data() {
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QString>("program_dir");
-    QTest::addColumn<QString>("shared");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
     QTest::newRow("installed") << QStringList{"usr/bin", "usr/share/quillomatic"} << "usr/bin"
+                               << "shared"
                                << "usr/share/quillomatic";
     QTest::newRow("installed elsewhere")
         << QStringList{"opt/q/bin", "opt/q/share/quillomatic", "usr/share/quillomatic"}
         << "opt/q/bin"
+        << "shared"
         << "opt/q/share/quillomatic";
     QTest::newRow("build tree") << QStringList{"build/bin/translations"} << "build/bin"
+                                << "shared"
                                 << "build/bin";
     QTest::newRow("share without our folder")
         << QStringList{"usr/bin", "usr/share/other"} << "usr/bin"
+        << "shared"
         << "usr/bin";
+    QTest::newRow("plugins installed")
+        << QStringList{"usr/bin", "usr/lib/quillomatic", "usr/share/quillomatic"} << "usr/bin"
+        << "plugins"
+        << "usr/lib/quillomatic";
+    QTest::newRow("plugins in the build tree")
+        << QStringList{"build/bin/translations"} << "build/bin"
+        << "plugins"
+        << "build/bin";
 }
 
 void TestProgramFolder::shared_folder_of() {
     QFETCH(QStringList, folders);
     QFETCH(QString, program_dir);
-    QFETCH(QString, shared);
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
     QTemporaryDir prefix;
     QVERIFY(prefix.isValid());
     for (const QString& folder : folders)
         QVERIFY(QDir(prefix.path()).mkpath(folder));
-    QCOMPARE(::shared_folder_of(prefix.filePath(program_dir)), prefix.filePath(shared));
+    const QString dir = prefix.filePath(program_dir);
+    QCOMPARE(kind == "plugins" ? ::plugin_folder_of(dir) : ::shared_folder_of(dir),
+             prefix.filePath(expected));
 }
 
 QTEST_APPLESS_MAIN(TestProgramFolder)

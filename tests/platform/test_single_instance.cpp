@@ -305,7 +305,8 @@ void TestSingleInstance::later_start_says_why_when_no_instance_answers() {
     QCOMPARE(later.claim(), SingleInstance::Claim::running_elsewhere);
     const QString error = later.forward({"/n", "text"}, 300);
     QVERIFY2(error.contains("does not answer"), qPrintable(error));
-    QCOMPARE(later.forward({}, 300), QString());
+    // A start without arguments tries too: the instance may show its papers.
+    QVERIFY(later.forward({}, 300).contains("does not answer"));
 }
 
 // A command line that shows a message box runs events until the box goes;

@@ -5,6 +5,7 @@
 #include "rtf.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QTextBlock>
@@ -161,8 +162,8 @@ void TestRtfPictures::read_and_written_back_data() {
         << "{\\rtf1{\\pict\\pngblip " + png_claiming(8000, 8000).toHex() + "}}"
         << "" << 1 << Format::png << QSize(96, 72) << false << png_claiming(8000, 8000);
     QTest::newRow("a size without its height is none")
-        << "{\\rtf1{\\pict\\pngblip\\picw100\\pich0\\picwgoal600 " + png.toHex() + "}}" << ""
-        << 1 << Format::png << QSize(4, 3) << true << png;
+        << "{\\rtf1{\\pict\\pngblip\\picw100\\pich0\\picwgoal600 " + png.toHex() + "}}"
+        << "" << 1 << Format::png << QSize(4, 3) << true << png;
     QTest::newRow("picture in a picture: the outer one")
         << "{\\rtf1{\\pict\\pngblip{\\pict\\jpegblip 00}" + png.toHex() + "}}"
         << "" << 1 << Format::png << QSize(4, 3) << true << png;
@@ -186,6 +187,10 @@ void TestRtfPictures::read_and_written_back() {
     QFETCH(QSize, shown);
     QFETCH(bool, decoded);
     QFETCH(QByteArray, data);
+    // Files of other programs come from the shared folder, which a clone
+    // elsewhere does not have.
+    if (rtf.isEmpty() && !QDir(fixture_folder).exists())
+        QSKIP(qPrintable(QStringLiteral("RTF fixtures not found at ") + fixture_folder));
 
     QTextDocument document;
     QVERIFY(rtf::read(rtf, document) != rtf::ReadStatus::not_rtf);

@@ -4,6 +4,7 @@
 #include "document_recipe.h"
 #include "rtf.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -148,6 +149,10 @@ void TestRtfRoundTrip::text_colours() {
     QFETCH(QByteArray, rtf);
     QFETCH(QChar, character);
     QFETCH(QString, colour);
+    // Files of other programs come from the shared folder, which a clone
+    // elsewhere does not have.
+    if (rtf.isEmpty() && !QDir(QStringLiteral(QUILLOMATIC_RTF_FIXTURES)).exists())
+        QSKIP("RTF fixtures not found at " QUILLOMATIC_RTF_FIXTURES);
 
     QTextDocument read;
     QVERIFY(rtf::read(rtf, read) != rtf::ReadStatus::not_rtf);

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
+
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -15,6 +18,18 @@ class Greeter : public QObject {
 public:
     Q_INVOKABLE Greeter() = default;
     Q_INVOKABLE QString hello() const { return QStringLiteral("hello"); }
+};
+
+// A native object that touches the user-interface thread, as the paper
+// object does.
+class UiProbe : public QObject {
+    Q_OBJECT
+public:
+    std::function<void(const QString&)> marked;
+    ScriptHost* host = nullptr;
+    Q_INVOKABLE void mark(const QString& text) {
+        host->on_ui([&] { marked(text); });
+    }
 };
 
 // The engine as the program drives it: every event is written down.
@@ -40,8 +55,21 @@ private Q_SLOTS:
     void runaway_scripts_are_aborted_data();
     void runaway_scripts_are_aborted();
     void waiting_for_the_user_does_not_count();
+    void the_user_interface_goes_on_while_a_script_runs();
+    void a_stop_ends_only_the_running_script();
+    void native_calls_run_on_the_user_interface_thread_in_order();
+    void ending_the_host_ends_a_running_script_data();
+    void ending_the_host_ends_a_running_script();
 
 private:
+    // Makes the probe the script global "probe".
+    void register_probe(UiProbe& probe);
+    // Runs the current program and waits for its end.
+    ScriptEnd run(const QStringList& arguments);
+    // Calls a function of the last run and waits for its value; nothing when
+    // the call failed.
+    std::optional<QString> call(const QString& name, const QStringList& arguments);
+
     std::unique_ptr<ScriptHost> host;
     QString out;
     QStringList out_events;
@@ -63,24 +91,53 @@ void TestScriptHost::init() {
     };
 }
 
+void TestScriptHost::register_probe(UiProbe& probe) {
+    host->RegisterHostClass("probe", [&probe](QJSEngine& engine) {
+        QJSEngine::setObjectOwnership(&probe, QJSEngine::CppOwnership);
+        return engine.newQObject(&probe);
+    });
+}
+
+ScriptEnd TestScriptHost::run(const QStringList& arguments) {
+    std::optional<ScriptEnd> end;
+    if (!host->RunScript(arguments, [&end](ScriptEnd how) { end = how; }))
+        qFatal("the engine is busy");
+    if (!QTest::qWaitFor([&end] { return end.has_value(); }, 30'000))
+        qFatal("the run does not end");
+    return *end;
+}
+
+std::optional<QString> TestScriptHost::call(const QString& name, const QStringList& arguments) {
+    std::optional<std::optional<QString>> value;
+    host->CallScriptFunction(name, arguments, [&value](ScriptEnd end, const QString& result) {
+        value = end == ScriptEnd::done ? std::optional<QString>(result) : std::nullopt;
+    });
+    if (!QTest::qWaitFor([&value] { return value.has_value(); }, 30'000))
+        qFatal("the call does not end");
+    return *value;
+}
+
 void TestScriptHost::output_events_data() {
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QStringList>("events");
-    QTest::newRow("two prints") << "print('a'); print('b');" << QStringList{"a", "b"};
-    QTest::newRow("println ends each argument")
-        << "println('a', 'b');" << QStringList{"a\r\n", "b\r\n"};
-    QTest::newRow("writeln as println") << "writeln(1);" << QStringList{"1\r\n"};
-    QTest::newRow("write passes texts of any value")
-        << "write(1, true, null);" << QStringList{"1", "true", "null"};
-    QTest::newRow("no argument, no event") << "print(); writeln();" << QStringList{};
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("two prints") << "print('a'); print('b');"
+                                << "ab";
+    QTest::newRow("println ends each argument") << "println('a', 'b');"
+                                                << "a\r\nb\r\n";
+    QTest::newRow("writeln as println") << "writeln(1);"
+                                        << "1\r\n";
+    QTest::newRow("write passes texts of any value") << "write(1, true, null);"
+                                                     << "1truenull";
+    QTest::newRow("no argument, no event") << "print(); writeln();" << QString();
 }
 
 void TestScriptHost::output_events() {
     QFETCH(QString, script);
-    QFETCH(QStringList, events);
+    QFETCH(QString, printed);
     QVERIFY(host->CompileScriptText(script));
-    QCOMPARE(host->RunScript({}), 0);
-    QCOMPARE(out_events, events);
+    QCOMPARE(run({}), ScriptEnd::done);
+    QCOMPARE(out, printed);
+    QCOMPARE(out_events.isEmpty(), printed.isEmpty());
     QVERIFY(errors.isEmpty());
 }
 
@@ -97,19 +154,17 @@ void TestScriptHost::arguments_reach_the_script() {
     QFETCH(QStringList, arguments);
     QFETCH(QString, printed);
     QVERIFY(host->CompileScriptText("print(arguments.length + ':' + arguments[0]);"));
-    host->RunScript(arguments);
+    run(arguments);
     QCOMPARE(out, printed);
 }
 
 void TestScriptHost::functions_of_the_last_run_can_be_called() {
     QVERIFY(host->CompileScriptText("function twice(s) { return s + s; }"));
-    host->RunScript({});
-    QString value;
-    QVERIFY(host->CallScriptFunction("twice", {"ab"}, value));
-    QCOMPARE(value, "abab");
-    QVERIFY(!host->CallScriptFunction("thrice", {"ab"}, value));
+    run({});
+    QCOMPARE(call("twice", {"ab"}), "abab");
+    QCOMPARE(call("thrice", {"ab"}), std::nullopt);
     host->ResetRunState();
-    QVERIFY(!host->CallScriptFunction("twice", {"ab"}, value));
+    QCOMPARE(call("twice", {"ab"}), std::nullopt);
     QVERIFY(errors.isEmpty());
 }
 
@@ -117,12 +172,12 @@ void TestScriptHost::reset_forgets_the_globals_of_the_run() {
     // The library and the language come back as they were.
     QVERIFY(host->CompileScriptText("var declared = 5; implicit = 6; function f() {}\n"
                                     "print = null; Function = null; Math = 1;"));
-    host->RunScript({});
+    run({});
     // Compiled before the next run resets: still nothing runs.
     QVERIFY(host->CompileScriptText(
         "print(typeof declared, typeof implicit, typeof f, typeof Strings, typeof Math);"));
     QCOMPARE(out, QString());
-    host->RunScript({});
+    run({});
     QCOMPARE(out, "undefinedundefinedundefinedfunctionobject");
 }
 
@@ -141,14 +196,10 @@ void TestScriptHost::strings_and_regexp_take_a_list_apart() {
         "  return ret.text;"
         "} ";
     QVERIFY(host->CompileScriptText(parser));
-    host->RunScript({});
-    QString value;
-    QVERIFY(
-        host->CallScriptFunction("process",
-                                 {"<post><title>Shop list</title><body>milk</body></post>\n"
-                                  "<POST><body>a,b</body></POST><post><title>x\"y</title></post>"},
-                                 value));
-    QCOMPARE(value, "\"Shop list\",milk\r\n,\"a,b\"\r\n\"x\"\"y\",\r\n");
+    run({});
+    QCOMPARE(call("process", {"<post><title>Shop list</title><body>milk</body></post>\n"
+                              "<POST><body>a,b</body></POST><post><title>x\"y</title></post>"}),
+             "\"Shop list\",milk\r\n,\"a,b\"\r\n\"x\"\"y\",\r\n");
     QVERIFY(errors.isEmpty());
 }
 
@@ -195,10 +246,11 @@ void TestScriptHost::errors_are_reported() {
     // The paper object without a paper: enough to raise its errors.
     auto* memo = new TJEditor(
         host->engine(), [] { return nullptr; }, QString(), host.get());
-    host->RegisterHostClass("Memo", memo->constructor());
+    memo->on_ui = [this](const std::function<void()>& work) { return host->on_ui(work); };
+    host->RegisterHostClass("Memo", [memo](QJSEngine&) { return memo->constructor(); });
     QCOMPARE(host->CompileScriptText(script), compiles);
     if (compiles)
-        host->RunScript({});
+        run({});
     QCOMPARE(errors, reported);
 }
 
@@ -207,7 +259,7 @@ void TestScriptHost::compiling_runs_nothing() {
     QVERIFY(!host->CompileScriptText("print('ran');\n}); print('broke out'); (function() {"));
     QCOMPARE(out, QString());
     // A failed compilation leaves no program to run.
-    QCOMPARE(host->RunScript({}), -1);
+    QCOMPARE(run({}), ScriptEnd::failed);
     QCOMPARE(out, QString());
 }
 
@@ -262,27 +314,27 @@ void TestScriptHost::legacy_code_page_files_read() {
     list.close();
     host->set_text_language(language);
     QVERIFY(host->CompileScriptFile(script.fileName()));
-    host->RunScript({});
+    run({});
     QCOMPARE(out, text + text);
 }
 
 void TestScriptHost::busy_engine_compiles_nothing() {
     QList<bool> seen;
     host->OnStdout = [this, &seen](const QString&) {
-        seen << host->IsBusy() << host->CompileScriptText("1") << (host->RunScript({}) == -1);
+        seen << host->IsBusy() << host->CompileScriptText("1") << host->RunScript({});
     };
     QVERIFY(host->CompileScriptText("print('x');"));
     QVERIFY(!host->IsBusy());
-    host->RunScript({});
-    QCOMPARE(seen, (QList<bool>{true, false, true}));
+    run({});
+    QCOMPARE(seen, (QList<bool>{true, false, false}));
     QVERIFY(!host->IsBusy());
 }
 
 void TestScriptHost::host_class_is_constructed_by_name() {
     host->RegisterHostClass("Greeter", Greeter::staticMetaObject);
     QVERIFY(host->CompileScriptText("print(new Greeter().hello());"));
-    host->RunScript({});
-    host->RunScript({});
+    run({});
+    run({});
     QCOMPARE(out, "hellohello");
 }
 
@@ -292,11 +344,12 @@ void TestScriptHost::runaway_scripts_are_aborted_data() {
     QTest::addColumn<qint64>("memory_limit");
     // Before the time limit, only the memory limit can have stopped it.
     QTest::addColumn<int>("stopped_within_ms");
+    QTest::addColumn<ScriptEnd>("end");
     QTest::newRow("endless loop") << "print('start');\nwhile (true) {}" << 300 << (qint64(1) << 30)
-                                  << 10'000;
+                                  << 10'000 << ScriptEnd::time_limit;
     QTest::newRow("endless allocation")
         << "print('start');\nvar a = [];\nwhile (true) a.push('x'.repeat(100000) + a.length);"
-        << 3000 << (qint64(64) << 20) << 2500;
+        << 3000 << (qint64(64) << 20) << 2500 << ScriptEnd::memory_limit;
 }
 
 void TestScriptHost::runaway_scripts_are_aborted() {
@@ -304,11 +357,12 @@ void TestScriptHost::runaway_scripts_are_aborted() {
     QFETCH(int, time_limit_ms);
     QFETCH(qint64, memory_limit);
     QFETCH(int, stopped_within_ms);
+    QFETCH(ScriptEnd, end);
     host->set_limits(std::chrono::milliseconds(time_limit_ms), memory_limit);
     QVERIFY(host->CompileScriptText(script));
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(host->RunScript({}), -1);
+    QCOMPARE(run({}), end);
     QVERIFY(clock.elapsed() < stopped_within_ms);
     QCOMPARE(out, "start");
     QCOMPARE(errors, (QStringList{"stderr Abort Script(0)\r\n", "0|Abort Script(0)"}));
@@ -316,22 +370,88 @@ void TestScriptHost::runaway_scripts_are_aborted() {
     // The engine serves the next run.
     host->ResetRunState();
     QVERIFY(host->CompileScriptText("print('after');"));
-    QCOMPARE(host->RunScript({}), 0);
+    QCOMPARE(run({}), ScriptEnd::done);
     QCOMPARE(out, "startafter");
 }
 
 void TestScriptHost::waiting_for_the_user_does_not_count() {
     host->set_limits(400ms, qint64(1) << 30);
-    host->OnStdout = [this](const QString& s) {
-        out += s;
+    UiProbe probe;
+    probe.host = host.get();
+    probe.marked = [this](const QString& text) {
+        out += text;
         // The user takes their time over a dialog the script opened.
         ScriptHost::UserWait wait(*host);
         QThread::msleep(800);
     };
-    QVERIFY(host->CompileScriptText("print('a'); print('b');"));
-    QCOMPARE(host->RunScript({}), 0);
+    register_probe(probe);
+    QVERIFY(host->CompileScriptText("probe.mark('a'); probe.mark('b');"));
+    QCOMPARE(run({}), ScriptEnd::done);
     QCOMPARE(out, "ab");
     QVERIFY(errors.isEmpty());
+}
+
+void TestScriptHost::the_user_interface_goes_on_while_a_script_runs() {
+    QVERIFY(host->CompileScriptText("print('start');\nwhile (true) {}"));
+    std::optional<ScriptEnd> end;
+    QVERIFY(host->RunScript({}, [&end](ScriptEnd how) { end = how; }));
+    int ticks = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&ticks] { ++ticks; });
+    timer.start(10);
+    QTRY_VERIFY(ticks >= 10);
+    QVERIFY(host->IsBusy());
+    QVERIFY(!end);
+    host->stop_script();
+    QTRY_VERIFY(end.has_value());
+    QCOMPARE(*end, ScriptEnd::stopped_by_user);
+    QCOMPARE(out, "start");
+    QCOMPARE(errors, (QStringList{"stderr Abort Script(0)\r\n", "0|Abort Script(0)"}));
+}
+
+void TestScriptHost::a_stop_ends_only_the_running_script() {
+    host->stop_script();
+    QVERIFY(host->CompileScriptText("print('ran');"));
+    QCOMPARE(run({}), ScriptEnd::done);
+    QCOMPARE(out, "ran");
+    QVERIFY(errors.isEmpty());
+}
+
+void TestScriptHost::native_calls_run_on_the_user_interface_thread_in_order() {
+    UiProbe probe;
+    probe.host = host.get();
+    QStringList seen;
+    const auto note = [&seen](const QString& text) {
+        seen << text + (QThread::currentThread() == QCoreApplication::instance()->thread()
+                            ? ""
+                            : " elsewhere");
+    };
+    probe.marked = note;
+    host->OnStdout = note;
+    register_probe(probe);
+    QVERIFY(host->CompileScriptText(
+        "print('a'); print('b'); probe.mark('c'); print('d'); probe.mark('e');"));
+    QCOMPARE(run({}), ScriptEnd::done);
+    // Printed text may come in one piece, but before what follows it.
+    QCOMPARE(seen.join('|').replace("a|b", "ab"), "ab|c|d|e");
+}
+
+void TestScriptHost::ending_the_host_ends_a_running_script_data() {
+    QTest::addColumn<QString>("script");
+    QTest::newRow("computing") << "while (true) {}";
+    // Its call waits for a user-interface thread that is busy ending it.
+    QTest::newRow("waiting for the user interface") << "print('x'); while (true) {}";
+}
+
+void TestScriptHost::ending_the_host_ends_a_running_script() {
+    QFETCH(QString, script);
+    QVERIFY(host->CompileScriptText(script));
+    QVERIFY(host->RunScript({}));
+    QThread::msleep(100);
+    QElapsedTimer clock;
+    clock.start();
+    host.reset();
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_GUILESS_MAIN(TestScriptHost)

@@ -221,7 +221,8 @@ void TestServerE2e::requests() {
     QCOMPARE(reply->status, status);
     QVERIFY2(reply->body.find(reply_has.toStdString()) != std::string::npos, reply->body.c_str());
     QVERIFY(reply->body.find("LOGOUT") == std::string::npos);
-    QVERIFY(reply->header("set-cookie").empty());
+    // No session; a login page may hand out its form's token.
+    QVERIFY(reply->header("set-cookie").find("quillomatic_session") == std::string::npos);
 }
 
 void TestServerE2e::store_and_fetch() {

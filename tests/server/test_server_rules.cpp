@@ -1,6 +1,7 @@
 #include "cookies.h"
 #include "document.h"
 #include "form.h"
+#include "html.h"
 #include "log.h"
 #include "pages.h"
 #include "posts.h"
@@ -179,10 +180,12 @@ void TestServerRules::cookie_value() {
 void TestServerRules::session_cookie_attributes() {
     QCOMPARE(session_cookie("t0k", "/quillomatic2", 60, false),
              std::string("quillomatic_session=t0k; Max-Age=60; Path=/quillomatic2; HttpOnly; "
-                         "SameSite=Lax"));
+                         "SameSite=Strict"));
     QCOMPARE(
         expired_session_cookie("", true),
-        std::string("quillomatic_session=; Max-Age=0; Path=/; HttpOnly; SameSite=Lax; Secure"));
+        std::string("quillomatic_session=; Max-Age=0; Path=/; HttpOnly; SameSite=Strict; Secure"));
+    QCOMPARE(form_cookie("t0k", "/q", true),
+             std::string("quillomatic_form=t0k; Path=/q; HttpOnly; SameSite=Strict; Secure"));
     QCOMPARE(html_escape("<a href=\"x\">&'"),
              std::string("&lt;a href=&quot;x&quot;&gt;&amp;&#39;"));
 }

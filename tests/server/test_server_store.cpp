@@ -86,6 +86,7 @@ private Q_SLOTS:
     void submits_merge_data();
     void submits_merge();
     void account_size_bounded();
+    void create_post();
     void history_and_restore();
     void restore_is_undone_like_any_change();
     void history_kept_for_30_days_or_100_changes();
@@ -257,6 +258,31 @@ void TestServerStore::account_size_bounded() {
     QCOMPARE(store.submit(alice_, smaller, 1000, 3), Store::SubmitResult::stored);
     QCOMPARE(*store.account_bytes(alice_),
              std::int64_t(smaller[0].xml.size() + smaller[1].xml.size()));
+}
+
+// A paper made on a page: only under an id the account does not hold, kept
+// in the history like any change.
+void TestServerStore::create_post() {
+    Store& store = *store_;
+    QCOMPARE(store.submit(alice_, posts_of("a:1"), max_bytes, 1000), Store::SubmitResult::stored);
+    QCOMPARE(store.create_post(alice_, posts_of("a:new")[0], max_bytes, 2000),
+             Store::CreateResult::taken);
+    QCOMPARE(store.create_post(alice_, posts_of("b:2")[0], max_bytes, 3000),
+             Store::CreateResult::created);
+    // Bob's ids are his own.
+    QCOMPARE(store.create_post(bob_, posts_of("a:bob")[0], max_bytes, 3000),
+             Store::CreateResult::created);
+    QCOMPARE(store.create_post(alice_, posts_of("c:" + QString(200, u'x'))[0], 200, 4000),
+             Store::CreateResult::too_large);
+    QCOMPARE(words_of(store, alice_), QString("a:1 b:2"));
+    QCOMPARE(words_of(store, bob_), QString("a:bob"));
+    const History history = store.history(alice_).value();
+    QCOMPARE(history.changes.size(), size_t(2));
+    QCOMPARE(history.changes[0].kind, std::string("create"));
+    QCOMPARE(history.changes[0].posts, std::int64_t(1));
+    // Restoring the moment before takes the new paper away again.
+    QCOMPARE(store.restore(alice_, 2500, 5000), Store::RestoreResult::restored);
+    QCOMPARE(words_of(store, alice_), QString("a:1"));
 }
 
 void TestServerStore::history_and_restore() {

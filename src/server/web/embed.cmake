@@ -1,0 +1,20 @@
+# Writes a C++ file that holds the pages' style sheet, script and icon, so the
+# server program needs no files beside it. Rewritten only when they change.
+function(quillomatic_embed_web_files output)
+  set(text "// Written by the build from src/server/web/ and the icon; edit those.\n")
+  string(APPEND text "#include <string_view>\n")
+  foreach(pair ${ARGN})
+    string(REPLACE "=" ";" parts "${pair}")
+    list(GET parts 0 name)
+    list(GET parts 1 file)
+    file(READ "${file}" content)
+    if(content MATCHES "\\)web_file\"")
+      message(FATAL_ERROR "${file} holds the end mark of the embedded text")
+    endif()
+    string(APPEND text "extern const std::string_view ${name};\n"
+                       "const std::string_view ${name} = R\"web_file(${content})web_file\";\n")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+  endforeach()
+  file(WRITE "${output}.new" "${text}")
+  configure_file("${output}.new" "${output}" COPYONLY)
+endfunction()
