@@ -55,9 +55,11 @@ struct Fixture {
         if (!mkdtemp(folder))
             return false;
         data = folder;
+        std::vector<std::string> args = {"--data", data};
+        args.insert(args.end(), extra.begin(), extra.end());
         if (run_server_command(binary, {"--data", data, "--add-user", "alice"}, password + "\n")
                     .status != 0 ||
-            !server.start(binary, data, extra, data + "/server.log"))
+            !server.start(binary, args, data + "/server.log"))
             return false;
         HttpConnection connection;
         connection.connect(server.port(), "127.0.9.1");

@@ -1,15 +1,23 @@
-// Load the sync server holds: starts quillomatic-server on a free loopback
-// port with a fresh data folder, then lets 100 concurrent clients log in
-// over and over, and then fetch their document over and over, each for a
-// few seconds. Prints logins and fetches per second, and how many were
+// Load the sync server holds: 100 concurrent clients, each from an address
+// of its own over one kept-alive connection, spread over 10 accounts (each
+// logged in once, its clients sharing the session). For
+// SQLite and for PostgreSQL, with one server process and with two sharing
+// the database (each client talks to one of them), prints the fetches and
+// submits per second, and with one process the logins per second. A submit
+// sends the account's 50 papers of 1 KiB with one of them changed, as the
+// notes program does; a fetch brings them back. Also prints how many were
 // asked to come back later (429 or 503 with Retry-After, the server's answer
 // to more logins than it hashes at once); any other failure makes it exit
 // with 1.
 //
-// Usage: server-bench [SECONDS] [SERVER] (default 5 seconds, 1 to 600; the
-// server built with this tree). The server's log goes to a file in its data
-// folder, removed at the end.
+// Usage: server-bench [SECONDS] [SERVER] [--postgresql CONNECTION]
+// (default 3 seconds a figure, 1 to 600; the server built with this tree).
+// Without --postgresql it runs a throwaway PostgreSQL cluster of its own
+// with scripts/postgresql-cluster, and leaves PostgreSQL out when that
+// cannot start. The servers' logs go to their data folders, removed at the
+// end.
 
+#include "server_data.h"
 #include "server_probe.h"
 
 #include <algorithm>
@@ -18,8 +26,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,6 +36,8 @@
 namespace {
 
 constexpr int clients = 100;
+constexpr int accounts = 10;
+const std::string password = "bench password";
 
 struct Tally {
     std::atomic<long> done = 0;
@@ -50,13 +60,21 @@ std::string failure(const std::optional<HttpReply>& reply) {
     return "status " + std::to_string(reply->status) + ": " + reply->body.substr(0, 80);
 }
 
+// What a client knows: its number, and its account's session.
+struct Client {
+    int number = 0;
+    std::string session;
+    int submits = 0;
+};
+
 // A step of a client: empty when it worked, "busy" when the server asked to
 // come back later (after waiting as long as it said), otherwise what went
 // wrong.
-using Step = std::function<std::string(HttpConnection&, std::string& session)>;
+using Step = std::function<std::string(HttpConnection&, Client&)>;
 
-std::string log_in(HttpConnection& connection, std::string& session) {
-    const auto reply = connection.exchange(login_request("bench", "bench password"), 120000);
+std::string log_in(HttpConnection& connection, Client& client) {
+    const auto reply = connection.exchange(
+        login_request("bench" + std::to_string(client.number % accounts), password), 120000);
     if (reply && (reply->status == 429 || reply->status == 503) &&
         !reply->header("retry-after").empty()) {
         std::this_thread::sleep_for(
@@ -65,7 +83,34 @@ std::string log_in(HttpConnection& connection, std::string& session) {
     }
     if (!reply || reply->status != 200 || reply->body.find("LOGOUT") == std::string::npos)
         return failure(reply);
-    session = session_cookie_of(*reply);
+    client.session = session_cookie_of(*reply);
+    return {};
+}
+
+// 50 notes of 1 KiB each, the one at `changed` with a text of its own.
+std::string document(const std::string& changed_text = {}, int changed = 0) {
+    std::string document = "<xml>";
+    for (int i = 0; i < 50; ++i)
+        document +=
+            post_xml("202401011200000" + std::to_string(10 + i),
+                     i == changed && !changed_text.empty() ? changed_text : std::string(1024, 'a'));
+    return document + "</xml>";
+}
+
+std::string fetch(HttpConnection& connection, Client& client) {
+    const auto reply = connection.exchange(fetch_request(client.session), 120000);
+    if (!reply || reply->status != 200 || !reply->body.ends_with("</xml>"))
+        return failure(reply);
+    return {};
+}
+
+std::string submit(HttpConnection& connection, Client& client) {
+    const std::string text =
+        "client " + std::to_string(client.number) + " submit " + std::to_string(++client.submits);
+    const auto reply = connection.exchange(
+        submit_request(document(text, client.number % 50), client.session), 120000);
+    if (!reply || reply->status != 200)
+        return failure(reply);
     return {};
 }
 
@@ -78,10 +123,11 @@ void count(Tally& tally, const std::string& why) {
         tally.fail(why);
 }
 
-// Each client, from an address of its own, first prepares, then repeats one
-// request until the time is up over one kept-alive connection; returns
+// Each client first prepares, then repeats one request until the time is up,
+// on the server of its number, with the session of its account; returns
 // requests per second.
-double run(int port, double seconds, Tally& tally, const Step& prepare, const Step& request) {
+double run(const std::vector<int>& ports, const std::vector<std::string>& sessions, double seconds,
+           Tally& tally, const Step& prepare, const Step& request) {
     std::atomic<int> ready = 0;
     std::atomic<bool> go = false;
     std::atomic<bool> stop = false;
@@ -91,21 +137,22 @@ double run(int port, double seconds, Tally& tally, const Step& prepare, const St
             HttpConnection connection;
             auto connected = [&]() -> HttpConnection& {
                 if (!connection.is_open())
-                    connection.connect(port, "127.0.1." + std::to_string(i + 1));
+                    connection.connect(ports[size_t(i) % ports.size()],
+                                       "127.0.1." + std::to_string(i + 1));
                 return connection;
             };
-            std::string session;
+            Client client{i, sessions[size_t(i) % sessions.size()]};
             // Preparing goes on until it works or fails.
             std::string why = "busy";
             while (why == "busy")
-                why = prepare(connected(), session);
+                why = prepare(connected(), client);
             if (!why.empty())
                 tally.fail(why);
             ++ready;
             while (!go)
                 std::this_thread::yield();
             while (!stop)
-                count(tally, request(connected(), session));
+                count(tally, request(connected(), client));
         });
     }
     while (ready < clients)
@@ -122,74 +169,101 @@ double run(int port, double seconds, Tally& tally, const Step& prepare, const St
 }
 
 void print(const char* what, double rate, const Tally& tally) {
-    std::printf("  %-8s %8.1f /s  (%ld done, %ld to come back later, %ld failed%s%s)\n", what, rate,
-                tally.done.load(), tally.busy.load(), tally.failed.load(),
+    std::printf("    %-9s %8.1f /s  (%ld done, %ld to come back later, %ld failed%s%s)\n", what,
+                rate, tally.done.load(), tally.busy.load(), tally.failed.load(),
                 tally.first_failure.empty() ? "" : "; first: ", tally.first_failure.c_str());
 }
 
-// A document of 50 notes of 1 KiB each, as the notes program sends it.
-std::string sample_document() {
-    std::string document = "<xml>";
-    for (int i = 0; i < 50; ++i)
-        document += post_xml("202401011200000" + std::to_string(10 + i), std::string(1024, 'a'));
-    return document + "</xml>";
+// The figures of one back end with one and with two processes; false when
+// a request failed or a server did not start.
+bool measure(const char* name, const std::string& binary, const std::string& postgresql,
+             double seconds) {
+    ServerData data(postgresql);
+    bool ok = data.ready();
+    for (int a = 0; ok && a < accounts; ++a)
+        ok = run_server_command(binary, data.args({"--add-user", "bench" + std::to_string(a)}),
+                                password + "\n")
+                 .status == 0;
+    ServerRun servers[2];
+    for (int s = 0; ok && s < 2; ++s)
+        ok = servers[s].start(binary, data.args(),
+                              data.folder() + "/server" + std::to_string(s) + ".log");
+    if (!ok) {
+        std::fprintf(stderr, "server-bench: cannot start %s on %s %s\n", binary.c_str(), name,
+                     data.error().c_str());
+        return false;
+    }
+    const Step nothing = [](HttpConnection&, Client&) { return std::string(); };
+    // Each account logs in once and holds its 50 papers; its clients share
+    // the session.
+    std::vector<std::string> sessions;
+    for (int a = 0; a < accounts; ++a) {
+        HttpConnection connection;
+        connection.connect(servers[0].port());
+        Client client{a};
+        std::string why = "busy";
+        while (why == "busy")
+            why = log_in(connection, client);
+        if (why.empty())
+            why = submit(connection, client);
+        if (!why.empty()) {
+            std::fprintf(stderr, "server-bench: cannot prepare %s: %s\n", name, why.c_str());
+            return false;
+        }
+        sessions.push_back(client.session);
+    }
+    bool all = true;
+    std::printf("%s, %d clients, %d accounts, %.0f s a figure:\n", name, clients, accounts,
+                seconds);
+    for (const size_t processes : {1, 2}) {
+        std::vector<int> ports;
+        for (size_t s = 0; s < processes; ++s)
+            ports.push_back(servers[s].port());
+        std::printf("  %zu server process%s:\n", processes, processes == 1 ? "" : "es");
+        if (processes == 1) {
+            Tally logins;
+            print("logins:", run(ports, sessions, seconds, logins, nothing, log_in), logins);
+            all = all && logins.failed == 0;
+        }
+        Tally fetches;
+        print("fetches:", run(ports, sessions, seconds, fetches, nothing, fetch), fetches);
+        Tally submits;
+        print("submits:", run(ports, sessions, seconds, submits, nothing, submit), submits);
+        all = all && fetches.failed + submits.failed == 0;
+    }
+    for (ServerRun& server : servers)
+        server.stop(SIGTERM, 30);
+    return all;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::clamp(std::atof(argv[1]), 1.0, 600.0) : 5.0;
-    const std::string binary = argc > 2 ? argv[2] : QUILLOMATIC_SERVER_BINARY;
-    char folder[] = "/tmp/quillomatic-server-bench-XXXXXX";
-    if (!mkdtemp(folder)) {
-        std::perror("server-bench");
-        return 1;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string postgresql;
+    const auto named = std::find(args.begin(), args.end(), "--postgresql");
+    if (named != args.end() && named + 1 != args.end()) {
+        postgresql = *(named + 1);
+        args.erase(named, named + 2);
     }
-    const std::string data = folder;
-    ServerRun server;
-    if (run_server_command(binary, {"--data", data, "--add-user", "bench"}, "bench password\n")
-                .status != 0 ||
-        !server.start(binary, data, {}, data + "/server.log")) {
-        std::fprintf(stderr, "server-bench: cannot start %s\n", binary.c_str());
-        return 1;
+    const double seconds = !args.empty() ? std::clamp(std::atof(args[0].c_str()), 1.0, 600.0) : 3.0;
+    const std::string binary = args.size() > 1 ? args[1] : QUILLOMATIC_SERVER_BINARY;
+
+    bool ok = measure("SQLite", binary, "", seconds);
+    char cluster[] = "/tmp/quillomatic-bench-pg-XXXXXX";
+    const bool own_cluster = postgresql.empty() && mkdtemp(cluster);
+    if (own_cluster) {
+        const CommandResult started =
+            run_server_command(QUILLOMATIC_CLUSTER_SCRIPT, {"start", cluster});
+        if (started.status == 0)
+            postgresql = started.output.substr(0, started.output.find('\n'));
+        else
+            std::printf("PostgreSQL: left out, no cluster could start: %s\n",
+                        started.output.c_str());
     }
-    {
-        HttpConnection connection;
-        std::string session;
-        connection.connect(server.port());
-        while (log_in(connection, session) == "busy")
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const auto stored = connection.exchange(submit_request(sample_document(), session));
-        if (!stored || stored->status != 200) {
-            std::fprintf(stderr, "server-bench: cannot store the sample document: %s\n",
-                         failure(stored).c_str());
-            return 1;
-        }
-    }
-
-    const Step nothing = [](HttpConnection&, std::string&) { return std::string(); };
-    const Step login = [](HttpConnection& connection, std::string& session) {
-        return log_in(connection, session);
-    };
-    std::atomic<size_t> fetched_bytes = 0;
-    const Step fetch = [&](HttpConnection& connection, std::string& session) {
-        const auto reply = connection.exchange(fetch_request(session), 120000);
-        if (!reply || reply->status != 200 || !reply->body.ends_with("</xml>"))
-            return failure(reply);
-        fetched_bytes = reply->body.size();
-        return std::string();
-    };
-    Tally logins;
-    const double login_rate = run(server.port(), seconds, logins, nothing, login);
-    Tally fetches;
-    const double fetch_rate = run(server.port(), seconds, fetches, login, fetch);
-
-    server.stop(SIGTERM, 30);
-    std::filesystem::remove_all(data);
-
-    std::printf("quillomatic-server with %d concurrent clients, %.0f s each:\n", clients, seconds);
-    print("logins:", login_rate, logins);
-    print("fetches:", fetch_rate, fetches);
-    std::printf("  (fetched document: %zu bytes)\n", fetched_bytes.load());
-    return logins.failed + fetches.failed == 0 ? 0 : 1;
+    if (!postgresql.empty())
+        ok = measure("PostgreSQL", binary, postgresql, seconds) && ok;
+    if (own_cluster)
+        run_server_command(QUILLOMATIC_CLUSTER_SCRIPT, {"stop", cluster});
+    return ok ? 0 : 1;
 }

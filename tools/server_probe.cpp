@@ -50,13 +50,13 @@ ServerRun::~ServerRun() {
         stop(SIGKILL, 10);
 }
 
-bool ServerRun::start(const std::string& binary, const std::string& data,
-                      const std::vector<std::string>& extra, const std::string& log_file) {
+bool ServerRun::start(const std::string& binary, const std::vector<std::string>& args,
+                      const std::string& log_file) {
     int out[2];
     if (pipe(out) != 0)
         return false;
-    std::vector<std::string> args = {binary, "--listen", "127.0.0.1:0", "--data", data};
-    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<std::string> all = {binary, "--listen", "127.0.0.1:0"};
+    all.insert(all.end(), args.begin(), args.end());
     pid_ = fork();
     if (pid_ == 0) {
         dup2(out[1], STDOUT_FILENO);
@@ -66,7 +66,7 @@ bool ServerRun::start(const std::string& binary, const std::string& data,
             const int log = ::open(log_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
             dup2(log, STDERR_FILENO);
         }
-        execv(binary.c_str(), argv_of(args).data());
+        execv(binary.c_str(), argv_of(all).data());
         _exit(127);
     }
     ::close(out[1]);

@@ -19,11 +19,12 @@ public:
     ServerRun(const ServerRun&) = delete;
     ServerRun& operator=(const ServerRun&) = delete;
 
-    // Runs the program with --listen 127.0.0.1:0 --data DATA and the extra
-    // arguments, and waits for the line that names its port. Its standard
-    // error goes to log_file when one is named.
-    bool start(const std::string& binary, const std::string& data,
-               const std::vector<std::string>& extra = {}, const std::string& log_file = {});
+    // Runs the program with --listen 127.0.0.1:0 and the arguments (where
+    // its data is, see ServerData::args, and more), and waits for the line
+    // that names its port. Its standard error goes to log_file when one is
+    // named.
+    bool start(const std::string& binary, const std::vector<std::string>& args,
+               const std::string& log_file = {});
     int port() const { return port_; }
     pid_t pid() const { return pid_; }
     // "http" or "https", from the line it printed.

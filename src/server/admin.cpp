@@ -2,9 +2,11 @@
 
 #include "moment.h"
 #include "passwords.h"
+#include "sqlite_store.h"
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <termios.h>
 #include <unistd.h>
@@ -128,6 +130,50 @@ int restore(Store& store, const Account& account, std::int64_t at_ms) {
     }
 }
 
+// Hands every account of the source to the target in one transaction.
+bool move_accounts(Store& source, Store& target, std::string& error, int& moved) {
+    const std::unique_ptr<Import> import = target.begin_import();
+    const bool ok = import->error.empty() && source.export_to(*import) && import->commit();
+    error = import->error.empty() ? "a storage error (see above)" : import->error;
+    moved = import->accounts_added;
+    return ok;
+}
+
+std::string counted_accounts(int count) {
+    return std::to_string(count) + (count == 1 ? " account" : " accounts");
+}
+
+int export_accounts(Store& store, const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec))
+        return fail(file + " exists already; the export makes a new file");
+    std::string error;
+    int moved = 0;
+    auto target = SqliteStore::open_file(file, error);
+    const bool ok = target && move_accounts(store, *target, error, moved);
+    target.reset();
+    if (!ok) {
+        for (const char* end : {"", "-wal", "-shm"})
+            std::filesystem::remove(file + end, ec);
+        return fail("cannot export: " + error);
+    }
+    std::cout << "exported " << counted_accounts(moved) << " to " << file << '\n';
+    return 0;
+}
+
+int import_accounts(Store& store, const std::string& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return fail("no file " + file);
+    std::string error;
+    int moved = 0;
+    const auto source = SqliteStore::open_file(file, error);
+    if (!source || !move_accounts(*source, store, error, moved))
+        return fail("cannot import: " + error + "; nothing was imported");
+    std::cout << "imported " << counted_accounts(moved) << " from " << file << '\n';
+    return 0;
+}
+
 } // namespace
 
 std::optional<std::string> read_new_password(const std::string& name, std::string& error) {
@@ -160,11 +206,15 @@ int run_command(Store& store, const ServerOptions& options) {
         return list_users(store);
     if (options.command == Command::backup) {
         std::string error;
-        if (!store.backup(options.backup_file, error))
+        if (!store.backup(options.file, error))
             return fail("cannot back up: " + error);
-        std::cout << "backed up to " << options.backup_file << '\n';
+        std::cout << "backed up to " << options.file << '\n';
         return 0;
     }
+    if (options.command == Command::export_accounts)
+        return export_accounts(store, options.file);
+    if (options.command == Command::import_accounts)
+        return import_accounts(store, options.file);
     const std::optional<Account> account = store.account(options.user);
     if (!account)
         return fail("no account " + options.user);

@@ -224,7 +224,7 @@ int HttpServer::begin(MHD_Connection* connection, const char* url, const char* m
     const char* search = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "q");
     request.search = search ? std::string(search).substr(0, 1000) : std::string();
     if (call.route->session != Route::Session::unused && !request.session_token.empty())
-        request.account = state_.store.session_account(request.session_token, now_seconds());
+        request.account = state_.sessions.account(request.session_token, now_seconds());
     if (call.route->session == Route::Session::required && !request.account)
         return send(connection, call, text_reply(401, "not logged in"));
     if (request.method != "POST")

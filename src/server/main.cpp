@@ -8,7 +8,7 @@
 #include "log.h"
 #include "options.h"
 #include "passwords.h"
-#include "sqlite_store.h"
+#include "store.h"
 
 #include <csignal>
 #include <iostream>
@@ -86,6 +86,18 @@ int serve(Store& store, ServerOptions options) {
     return 0;
 }
 
+// The SQLite database in the data folder, made when missing.
+std::unique_ptr<Store> open_folder(const ServerOptions& options, bool command, std::string& error) {
+    const std::string folder = options.data_dir.empty() ? default_data_folder() : options.data_dir;
+    if (folder.empty()) {
+        error = "no home folder for the data; give --data DIR";
+        return nullptr;
+    }
+    if (!prepare_data_folder(folder, error) || (command && !act_as_folder_owner(folder, error)))
+        return nullptr;
+    return open_sqlite_store(folder, error);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,18 +124,10 @@ int main(int argc, char** argv) {
         std::cerr << "quillomatic-server: cannot initialise libsodium\n";
         return 1;
     }
-    const std::string folder = options.data_dir.empty() ? default_data_folder() : options.data_dir;
-    if (folder.empty()) {
-        std::cerr << "quillomatic-server: no home folder for the data; give --data DIR\n";
-        return 1;
-    }
     std::string error;
     const bool command = options.command != Command::serve;
-    if (!prepare_data_folder(folder, error) || (command && !act_as_folder_owner(folder, error))) {
-        std::cerr << "quillomatic-server: " << error << '\n';
-        return 1;
-    }
-    const auto store = SqliteStore::open(folder, error);
+    const auto store = options.database.empty() ? open_folder(options, command, error)
+                                                : open_postgresql_store(options.database, error);
     if (!store) {
         std::cerr << "quillomatic-server: " << error << '\n';
         return 1;

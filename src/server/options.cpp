@@ -62,13 +62,21 @@ const std::map<std::string, Command> account_commands = {
     {"--restore", Command::restore},
 };
 
+// The commands that take a file.
+const std::map<std::string, Command> file_commands = {
+    {"--backup", Command::backup},
+    {"--export", Command::export_accounts},
+    {"--import", Command::import_accounts},
+};
+
 const std::vector<std::string> valued_options = {
-    "--listen",         "--prefix", "--data",          "--cert",           "--key",
-    "--max-body",       "--backup", "--trusted-proxy", "--login-attempts", "--max-connections",
-    "--max-per-address"};
+    "--listen",          "--prefix",         "--data",
+    "--database",        "--cert",           "--key",
+    "--max-body",        "--trusted-proxy",  "--login-attempts",
+    "--max-connections", "--max-per-address"};
 
 bool takes_value(const std::string& arg) {
-    return account_commands.count(arg) ||
+    return account_commands.count(arg) || file_commands.count(arg) ||
            std::find(valued_options.begin(), valued_options.end(), arg) != valued_options.end();
 }
 
@@ -98,17 +106,23 @@ public:
                                                           "to 65535";
         if (arg == "--prefix")
             return read_prefix(value, options_) ? "" : "--prefix wants a path starting with /";
+        if (const auto found = file_commands.find(arg); found != file_commands.end()) {
+            options_.file = value;
+            return value.empty() ? arg + " wants a file" : command(found->second);
+        }
         if (arg == "--data") {
             options_.data_dir = value;
             return value.empty() ? "--data wants a folder" : "";
         }
+        if (arg == "--database") {
+            options_.database = value;
+            return value.empty() ? "--database wants a PostgreSQL connection string, like "
+                                   "postgresql://USER@HOST/DB"
+                                 : "";
+        }
         if (arg == "--cert" || arg == "--key") {
             (arg == "--cert" ? options_.cert_file : options_.key_file) = value;
             return value.empty() ? arg + " wants a file" : "";
-        }
-        if (arg == "--backup") {
-            options_.backup_file = value;
-            return value.empty() ? "--backup wants a file" : command(Command::backup);
         }
         if (arg == "--max-body") {
             options_.max_body = read_size(value);
@@ -188,12 +202,14 @@ ParsedOptions parse_server_options(const std::vector<std::string>& args) {
     }
     if (parsed.error.empty() && options.cert_file.empty() != options.key_file.empty())
         parsed.error = "--cert and --key go together";
+    if (parsed.error.empty() && !options.data_dir.empty() && !options.database.empty())
+        parsed.error = "--data and --database exclude each other";
     return parsed;
 }
 
 std::string server_usage() {
     return R"(Usage: quillomatic-server [OPTION]...
-   or: quillomatic-server [--data DIR] COMMAND
+   or: quillomatic-server [--data DIR | --database CONNECTION] COMMAND
 Keeps the papers that Quillomatic's "submit data" sends, one post per paper
 and account, with their earlier states, and hands them back to "get data".
 
@@ -201,8 +217,12 @@ Serving:
   --listen HOST:PORT      address to listen on (default 127.0.0.1:8642;
                           port 0 takes any free port)
   --prefix PATH           path the pages live under (default /quillomatic2)
-  --data DIR              folder of the database (default
+  --data DIR              folder of the SQLite database (default
                           $XDG_DATA_HOME/quillomatic-server)
+  --database CONNECTION   keep everything in PostgreSQL instead, for example
+                          postgresql://USER@HOST/DB; "postgresql://" takes
+                          it all from the PG* environment. Several servers
+                          may share one database
   --cert FILE             TLS certificate chain (PEM); needs --key; SIGHUP
                           reads both again
   --key FILE              TLS private key (PEM); needs --cert
@@ -225,8 +245,14 @@ Commands (each runs and exits):
   --history NAME          list the earlier states of an account's posts
   --restore NAME WHEN     bring an account's posts back to a moment that
                           --history lists (UTC, like 2024-05-01T12:00:03Z)
-  --backup FILE           write a consistent copy of the database to FILE,
-                          also while the server runs
+  --backup FILE           write a consistent copy of the SQLite database to
+                          FILE, also while the server runs (PostgreSQL:
+                          use pg_dump)
+  --export FILE           write every account with its posts and history
+                          into FILE, a new SQLite database
+  --import FILE           add the accounts of FILE (from --export or
+                          --backup, or a data folder's database) with their
+                          posts and history; none when one exists already
   --help                  show this text
   --version               show the version
 

@@ -16,6 +16,8 @@ enum class Command {
     history,
     restore,
     backup,
+    export_accounts,
+    import_accounts,
     help,
     version
 };
@@ -27,6 +29,8 @@ struct ServerOptions {
     int port = 8642; // 0 picks any free port
     std::string prefix = "/quillomatic2";
     std::string data_dir; // empty: the default folder, chosen by the program
+    // A PostgreSQL connection string; empty: SQLite in the data folder.
+    std::string database;
     std::string cert_file;
     std::string key_file;
     bool open_registration = false;
@@ -42,7 +46,7 @@ struct ServerOptions {
     Command command = Command::serve;
     std::string user;            // the account of --add-user and the others
     std::int64_t restore_ms = 0; // the moment of --restore
-    std::string backup_file;
+    std::string file;            // of --backup, --export and --import
 };
 
 struct ParsedOptions {

@@ -31,10 +31,12 @@ const std::string* field(const Request& req, const std::string& name, Outcome& o
     return nullptr;
 }
 
-Reply too_many_attempts(LoginLimiter::Clock::duration wait) {
+// The answer to a login or registration the limiter does not admit.
+Reply not_admitted(const LoginLimiter::Decision& decision) {
+    if (decision.result == LoginLimiter::Decision::Result::failed)
+        return text_reply(503, "cannot check the login; try again");
     Reply reply = text_reply(429, "too many attempts; try again later");
-    const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
-    reply.headers.emplace_back("Retry-After", std::to_string(seconds));
+    reply.headers.emplace_back("Retry-After", std::to_string((decision.wait_ms + 999) / 1000));
     return reply;
 }
 
@@ -70,7 +72,7 @@ std::string login_form_token(const ServerState& state, const std::string& form_c
 
 // What frees a login's attempts when its password is never checked.
 std::function<void()> never_checked(ServerState& state, const LoginLimiter::Ticket& ticket) {
-    return [&state, ticket] { state.limiter.settle(ticket, false, LoginLimiter::Clock::now()); };
+    return [&state, ticket] { state.limiter.settle(ticket, false, now_ms()); };
 }
 
 Outcome login(ServerState& state, Request& req) {
@@ -84,12 +86,11 @@ Outcome login(ServerState& state, Request& req) {
     const std::optional<Account> account = state.store.account(*name);
     const bool known = account && state.store.address_known(account->id, req.client, now_seconds());
     // A name no account can have needs no bucket of its own (and a long one
-    // would make the limiter's memory grow).
+    // would only fill the limiter's table).
     const std::string bucket = user_name_problem(*name).empty() ? *name : std::string();
-    const auto decision =
-        state.limiter.admit(req.client, bucket, known, LoginLimiter::Clock::now());
-    if (!decision.allowed)
-        return answer(too_many_attempts(decision.wait));
+    const auto decision = state.limiter.admit(req.client, bucket, known, now_ms());
+    if (!decision.allowed())
+        return answer(not_admitted(decision));
     outcome.hashing = [&state, account, name = *name, password = *password, client = req.client,
                        browser = req.from_browser, form_cookie = req.form_cookie,
                        ticket = decision.ticket] {
@@ -97,13 +98,12 @@ Outcome login(ServerState& state, Request& req) {
             password.size() <= max_password_bytes &&
             verify_password(account ? account->password_hash : state.decoy_hash, password) &&
             account;
-        state.limiter.settle(ticket, !matches, LoginLimiter::Clock::now());
+        state.limiter.settle(ticket, !matches, now_ms());
         if (!matches) {
             log_line("login failed for " + quoted(name) + " from " + client);
             return login_reply(state, form_cookie, 200, "Wrong user name or password.");
         }
-        const std::string token =
-            state.store.start_session(account->id, client, now_seconds(), session_lifetime_seconds);
+        const std::string token = state.sessions.start(account->id, client, now_seconds());
         if (token.empty())
             return text_reply(503, "cannot start a session; try again");
         // A browser goes on to the papers; the notes program reads the
@@ -125,7 +125,7 @@ Outcome logout(ServerState& state, Request& req) {
     if (req.from_browser && req.account && !has_session_token(req))
         return out_of_date_form();
     if (!req.session_token.empty())
-        state.store.end_session(req.session_token);
+        state.sessions.end(req.session_token);
     Reply reply = login_reply(state, req.form_cookie, 200, "Logged out.");
     reply.headers.emplace_back("Set-Cookie",
                                expired_session_cookie(state.options.prefix, state.secure));
@@ -157,16 +157,15 @@ Outcome add_account(ServerState& state, Request& req) {
         return answer(text_reply(400, problem));
     // An account costs a password hash, as a login does, and is rationed the
     // same way; only a refused one counts as a failure.
-    const auto decision = state.limiter.admit(req.client, {}, true, LoginLimiter::Clock::now());
-    if (!decision.allowed)
-        return answer(too_many_attempts(decision.wait));
+    const auto decision = state.limiter.admit(req.client, {}, true, now_ms());
+    if (!decision.allowed())
+        return answer(not_admitted(decision));
     outcome.hashing = [&state, name = *name, password = *password, form_cookie = req.form_cookie,
                        ticket = decision.ticket] {
         const std::string hash = hash_password(password);
         const auto added =
             hash.empty() ? Store::AddResult::failed : state.store.add_account(name, hash);
-        state.limiter.settle(ticket, added == Store::AddResult::name_taken,
-                             LoginLimiter::Clock::now());
+        state.limiter.settle(ticket, added == Store::AddResult::name_taken, now_ms());
         if (added == Store::AddResult::name_taken)
             return text_reply(409, "that user name is taken");
         if (added == Store::AddResult::failed)
@@ -333,8 +332,8 @@ Reply login_reply(const ServerState& state, const std::string& form_cookie, int 
 }
 
 ServerState::ServerState(Store& store, const ServerOptions& options)
-    : store(store), options(options), secure(!options.cert_file.empty()),
-      limiter(options.login_attempts, std::chrono::seconds(30)), budget(4 * options.max_body),
+    : store(store), options(options), secure(!options.cert_file.empty()), sessions(store),
+      limiter(store, options.login_attempts, 30 * 1000), budget(4 * options.max_body),
       decoy_hash(hash_password(random_token())) {}
 
 const Route* find_route(std::string_view method, std::string_view path, int& refusal,

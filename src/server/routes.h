@@ -5,15 +5,13 @@
 #include "login_limiter.h"
 #include "memory_budget.h"
 #include "options.h"
+#include "sessions.h"
 #include "store.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// A session lasts this long after its login.
-inline constexpr long session_lifetime_seconds = 14L * 24 * 3600;
 
 // The body of a form other than a submit: a login, a paper, a deletion.
 inline constexpr std::size_t small_form_bytes = 1024 * 1024;
@@ -24,6 +22,7 @@ struct ServerState {
     Store& store;
     const ServerOptions& options;
     bool secure;
+    Sessions sessions;
     LoginLimiter limiter;
     // Large bodies in memory at once: a few submits of the largest size.
     MemoryBudget budget;

@@ -20,6 +20,11 @@ public:
             sqlite3_bind_int64(stmt_, index, value);
         return *this;
     }
+    Statement& bind_real(int index, double value) {
+        if (stmt_)
+            sqlite3_bind_double(stmt_, index, value);
+        return *this;
+    }
     // The text must outlive the statement's steps: it is not copied, so a
     // large post is never held twice.
     Statement& bind(int index, std::string_view text) {
@@ -45,6 +50,7 @@ public:
     // Runs to the end; whether that worked.
     bool run() { return step() == SQLITE_DONE; }
     std::int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
+    double real(int column) { return sqlite3_column_double(stmt_, column); }
     bool is_null(int column) { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
     std::string text(int column) {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
@@ -56,10 +62,13 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back unless committed.
+// BEGIN IMMEDIATE ... COMMIT, rolled back unless committed; a plain BEGIN
+// for reading alone.
 class Transaction {
 public:
-    explicit Transaction(sqlite3* db) : db_(db) { begun_ = exec("BEGIN IMMEDIATE"); }
+    explicit Transaction(sqlite3* db, const char* begin = "BEGIN IMMEDIATE") : db_(db) {
+        begun_ = exec(begin);
+    }
     ~Transaction() {
         if (begun_)
             exec("ROLLBACK");

@@ -15,9 +15,12 @@
 
 namespace {
 
-// Layout 1: posts per paper with their history. Layout 0 (without
-// user_version) kept one document per account in "documents".
-constexpr int current_layout = 1;
+// Layout 2: the layout in the table schema_version, and the login
+// limiter's buckets. Layout 1 (in user_version): posts per paper with their
+// history. Layout 0 (without user_version) kept one document per account in
+// "documents". user_version follows the layout, so that an older server
+// leaves a newer database alone.
+constexpr int current_layout = 2;
 
 const char* const schema = R"(
 CREATE TABLE IF NOT EXISTS accounts (
@@ -59,6 +62,15 @@ CREATE TABLE IF NOT EXISTS earlier_posts (
     xml BLOB
 );
 CREATE INDEX IF NOT EXISTS earlier_posts_change ON earlier_posts(change_id, paper_id);
+CREATE TABLE IF NOT EXISTS login_buckets (
+    key TEXT PRIMARY KEY,
+    tokens REAL NOT NULL,
+    held INTEGER NOT NULL,
+    updated INTEGER NOT NULL,
+    full_at INTEGER NOT NULL
+);
+CREATE INDEX IF NOT EXISTS login_buckets_full ON login_buckets(full_at);
+CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);
 )";
 
 bool has_table(sqlite3* db, const char* name) {
@@ -84,11 +96,14 @@ std::unique_ptr<Store> open_sqlite_store(const std::string& folder, std::string&
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& folder, std::string& error) {
-    const std::string path = (std::filesystem::path(folder) / sqlite_file_name).string();
     if (!std::filesystem::is_directory(folder)) {
         error = "no folder " + folder;
         return nullptr;
     }
+    return open_file((std::filesystem::path(folder) / sqlite_file_name).string(), error);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open_file(const std::string& path, std::string& error) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
@@ -105,9 +120,13 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& folder, std::s
     Statement wal(db, "PRAGMA journal_mode=WAL");
     const bool in_wal = wal.step() == SQLITE_ROW && wal.text(0) == "wal";
     wal.reset();
-    if (!in_wal || !store->execute("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;") ||
-        !store->set_up(now_ms())) {
+    if (!in_wal || !store->execute("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;")) {
         error = "cannot set up " + path + ": " + sqlite3_errmsg(db);
+        return nullptr;
+    }
+    error = store->set_up(now_ms());
+    if (!error.empty()) {
+        error = "cannot set up " + path + ": " + error;
         return nullptr;
     }
     return store;
@@ -126,27 +145,39 @@ bool SqliteStore::failed(const char* doing) {
     return false;
 }
 
-bool SqliteStore::set_up(std::int64_t now_ms) {
-    Transaction transaction(db_);
+// From the table of layout 2 on, from user_version before; -1 when it
+// cannot be read.
+std::int64_t SqliteStore::layout() {
+    if (has_table(db_, "schema_version")) {
+        Statement version(db_, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+        return version.step() == SQLITE_ROW ? version.integer(0) : -1;
+    }
     Statement version(db_, "PRAGMA user_version");
-    if (!transaction.begun() || version.step() != SQLITE_ROW)
-        return false;
-    const std::int64_t layout = version.integer(0);
-    version.reset(); // a statement under way would keep the commit from ending
+    return version.step() == SQLITE_ROW ? version.integer(0) : -1;
+}
+
+std::string SqliteStore::set_up(std::int64_t now_ms) {
+    Transaction transaction(db_);
+    const std::int64_t layout = transaction.begun() ? this->layout() : -1;
+    if (layout < 0)
+        return sqlite3_errmsg(db_);
     if (layout > current_layout)
-        return false; // written by a newer server; leave it alone
+        return "the database has layout " + std::to_string(layout) +
+               " of a newer quillomatic-server; this one knows layouts up to " +
+               std::to_string(current_layout);
     if (layout == current_layout)
-        return true;
+        return {};
     // The columns that layout 0 lacks, before the schema adds what is missing.
-    if (has_table(db_, "accounts") && !has_column(db_, "accounts", "history_from") &&
-        !execute("ALTER TABLE accounts ADD COLUMN history_from INTEGER NOT NULL DEFAULT 0"))
-        return false;
-    if (has_table(db_, "sessions") && !has_column(db_, "sessions", "address") &&
-        !execute("ALTER TABLE sessions ADD COLUMN address TEXT NOT NULL DEFAULT ''"))
-        return false;
-    if (!execute(schema) || (has_table(db_, "documents") && !migrate_documents(now_ms)))
-        return false;
-    return execute("PRAGMA user_version = 1") && transaction.commit();
+    const bool ok =
+        (!has_table(db_, "accounts") || has_column(db_, "accounts", "history_from") ||
+         execute("ALTER TABLE accounts ADD COLUMN history_from INTEGER NOT NULL DEFAULT 0")) &&
+        (!has_table(db_, "sessions") || has_column(db_, "sessions", "address") ||
+         execute("ALTER TABLE sessions ADD COLUMN address TEXT NOT NULL DEFAULT ''")) &&
+        execute(schema) && (!has_table(db_, "documents") || migrate_documents(now_ms)) &&
+        execute("DELETE FROM schema_version; INSERT INTO schema_version VALUES (2); "
+                "PRAGMA user_version = 2") &&
+        transaction.commit();
+    return ok ? "" : sqlite3_errmsg(db_);
 }
 
 // Each account's document becomes its posts. A document the notes program
@@ -248,43 +279,35 @@ std::optional<std::vector<AccountSummary>> SqliteStore::accounts() {
     return out;
 }
 
-std::string SqliteStore::start_session(std::int64_t account_id, const std::string& address,
-                                       std::int64_t now, std::int64_t lifetime) {
-    const std::string token = random_token();
-    const std::string digest = hex_digest(token);
+bool SqliteStore::start_session(std::int64_t account_id, const std::string& token_digest,
+                                const std::string& address, std::int64_t now,
+                                std::int64_t expires) {
     std::lock_guard lock(mutex_);
     Statement prune(db_, "DELETE FROM sessions WHERE expires <= ?");
     prune.bind(1, now).step();
     Statement insert(db_, "INSERT INTO sessions(token_digest, account_id, expires, address) "
                           "VALUES(?, ?, ?, ?)");
-    if (!insert.bind(1, std::string_view(digest))
-             .bind(2, account_id)
-             .bind(3, now + lifetime)
-             .bind(4, std::string_view(address))
-             .run()) {
-        failed("starting a session");
-        return {};
-    }
-    return token;
+    return insert.bind(1, std::string_view(token_digest))
+               .bind(2, account_id)
+               .bind(3, expires)
+               .bind(4, std::string_view(address))
+               .run() ||
+           failed("starting a session");
 }
 
-std::optional<std::int64_t> SqliteStore::session_account(const std::string& token,
+std::optional<std::int64_t> SqliteStore::session_account(const std::string& token_digest,
                                                          std::int64_t now) {
-    if (token.empty())
-        return std::nullopt;
-    const std::string digest = hex_digest(token);
     std::lock_guard lock(mutex_);
     Statement query(db_, "SELECT account_id FROM sessions WHERE token_digest = ? AND expires > ?");
-    if (query.bind(1, std::string_view(digest)).bind(2, now).step() != SQLITE_ROW)
+    if (query.bind(1, std::string_view(token_digest)).bind(2, now).step() != SQLITE_ROW)
         return std::nullopt;
     return query.integer(0);
 }
 
-void SqliteStore::end_session(const std::string& token) {
-    const std::string digest = hex_digest(token);
+void SqliteStore::end_session(const std::string& token_digest) {
     std::lock_guard lock(mutex_);
     Statement remove(db_, "DELETE FROM sessions WHERE token_digest = ?");
-    if (!remove.bind(1, std::string_view(digest)).run())
+    if (!remove.bind(1, std::string_view(token_digest)).run())
         failed("ending a session");
 }
 
@@ -295,6 +318,52 @@ bool SqliteStore::address_known(std::int64_t account_id, const std::string& addr
                          "expires > ? LIMIT 1");
     return query.bind(1, account_id).bind(2, std::string_view(address)).bind(3, now).step() ==
            SQLITE_ROW;
+}
+
+// The write lock of BEGIN IMMEDIATE keeps other processes out until the
+// commit.
+bool SqliteStore::change_login_buckets(const std::vector<std::string>& keys, std::int64_t now_ms,
+                                       const Change& change) {
+    std::lock_guard lock(mutex_);
+    Transaction transaction(db_);
+    Statement read(db_, "SELECT tokens, held, updated, full_at FROM login_buckets WHERE key = ?");
+    std::vector<std::optional<LoginBucket>> buckets;
+    for (const std::string& key : keys) {
+        read.reset();
+        if (read.bind(1, std::string_view(key)).step() == SQLITE_ROW)
+            buckets.push_back(
+                LoginBucket{read.real(0), int(read.integer(1)), read.integer(2), read.integer(3)});
+        else
+            buckets.emplace_back();
+    }
+    read.reset();
+    if (!transaction.begun())
+        return failed("counting a login");
+    const std::vector<std::optional<LoginBucket>> before = buckets;
+    if (!change(buckets))
+        return true;
+    Statement write(db_, "INSERT OR REPLACE INTO login_buckets(key, tokens, held, updated, "
+                         "full_at) VALUES(?, ?, ?, ?, ?)");
+    Statement forget(db_, "DELETE FROM login_buckets WHERE key = ?");
+    bool ok = true;
+    bool added = false;
+    for (size_t i = 0; i < keys.size() && ok; ++i) {
+        const auto& bucket = buckets[i];
+        added = added || (bucket && !before[i]);
+        write.reset();
+        forget.reset();
+        ok = bucket ? write.bind(1, std::string_view(keys[i]))
+                          .bind_real(2, bucket->tokens)
+                          .bind(3, std::int64_t(bucket->held))
+                          .bind(4, bucket->updated_ms)
+                          .bind(5, bucket->full_at_ms)
+                          .run()
+                    : forget.bind(1, std::string_view(keys[i])).run();
+    }
+    Statement prune(db_, "DELETE FROM login_buckets WHERE full_at <= ?");
+    if (ok && added)
+        ok = prune.bind(1, now_ms).run();
+    return (ok && transaction.commit()) || failed("counting a login");
 }
 
 namespace {

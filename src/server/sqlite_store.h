@@ -12,6 +12,8 @@ struct sqlite3;
 class SqliteStore : public Store {
 public:
     static std::unique_ptr<SqliteStore> open(const std::string& folder, std::string& error);
+    // The database in the file, made when it does not exist.
+    static std::unique_ptr<SqliteStore> open_file(const std::string& path, std::string& error);
     ~SqliteStore() override;
 
     AddResult add_account(const std::string& name, const std::string& password_hash) override;
@@ -20,13 +22,16 @@ public:
     bool delete_account(std::int64_t account_id) override;
     std::optional<std::vector<AccountSummary>> accounts() override;
 
-    std::string start_session(std::int64_t account_id, const std::string& address, std::int64_t now,
-                              std::int64_t lifetime) override;
-    std::optional<std::int64_t> session_account(const std::string& token,
+    bool start_session(std::int64_t account_id, const std::string& token_digest,
+                       const std::string& address, std::int64_t now, std::int64_t expires) override;
+    std::optional<std::int64_t> session_account(const std::string& token_digest,
                                                 std::int64_t now) override;
-    void end_session(const std::string& token) override;
+    void end_session(const std::string& token_digest) override;
     bool address_known(std::int64_t account_id, const std::string& address,
                        std::int64_t now) override;
+
+    bool change_login_buckets(const std::vector<std::string>& keys, std::int64_t now_ms,
+                              const Change& change) override;
 
     SubmitResult submit(std::int64_t account_id, const std::vector<PostText>& posts,
                         std::int64_t max_bytes, std::int64_t now_ms) override;
@@ -42,11 +47,15 @@ public:
                           std::int64_t now_ms) override;
 
     bool backup(const std::string& file, std::string& error) override;
+    std::unique_ptr<Import> begin_import() override;
+    bool export_to(Import& import) override;
 
 private:
     explicit SqliteStore(sqlite3* db) : db_(db) {}
     bool execute(const char* sql);
-    bool set_up(std::int64_t now_ms);
+    // Creates or brings the tables up to date; empty, or what went wrong.
+    std::string set_up(std::int64_t now_ms);
+    std::int64_t layout();
     bool migrate_documents(std::int64_t now_ms);
     // Logs the database's last error with what was being done; returns false.
     bool failed(const char* doing);

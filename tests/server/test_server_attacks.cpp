@@ -4,10 +4,10 @@
 // printed by server-attack-bench; these tests check that each attack is
 // answered the way it must be.
 
+#include "server_data.h"
 #include "server_probe.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -23,15 +23,14 @@ const char* const form_type = "application/x-www-form-urlencoded";
 
 // A server of its own with alice, logged in from 127.0.9.1.
 struct Fixture {
-    QTemporaryDir dir;
+    ServerData data;
     ServerRun server;
     std::string cookie;
 
     bool start(const std::vector<std::string>& extra = {}) {
-        const std::string data = dir.path().toStdString();
-        if (run_server_command(binary, {"--data", data, "--add-user", "alice"}, password + "\n")
+        if (run_server_command(binary, data.args({"--add-user", "alice"}), password + "\n")
                     .status != 0 ||
-            !server.start(binary, data, extra, data + "/server.log"))
+            !server.start(binary, data.args(extra), data.folder() + "/server.log"))
             return false;
         const auto reply = ask(login_request("alice", password), "127.0.9.1");
         cookie = reply ? session_cookie_of(*reply) : "";
@@ -48,7 +47,7 @@ struct Fixture {
         return reply && reply->status == 200;
     }
     QByteArray log() const {
-        QFile file(dir.filePath("server.log"));
+        QFile file(QString::fromStdString(data.folder() + "/server.log"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };

@@ -2,6 +2,7 @@
 // program's online exchange, a browser and the operator use it.
 
 #include "full_disk.h"
+#include "server_data.h"
 #include "server_probe.h"
 
 #include <QRegularExpression>
@@ -25,18 +26,16 @@ std::string numbered_document(int n) {
     return "<xml>" + post_xml("20240101120000000", std::to_string(n)) + "</xml>";
 }
 
-int command(const QTemporaryDir& dir, const std::vector<std::string>& args,
+int command(const ServerData& data, const std::vector<std::string>& args,
             const std::string& input = {}, std::string* output = nullptr) {
-    std::vector<std::string> all = {"--data", dir.path().toStdString()};
-    all.insert(all.end(), args.begin(), args.end());
-    const CommandResult result = run_server_command(binary, all, input);
+    const CommandResult result = run_server_command(binary, data.args(args), input);
     if (output)
         *output = result.output;
     return result.status;
 }
 
-int add_user(const QTemporaryDir& dir, const std::string& name, const std::string& pass) {
-    return command(dir, {"--add-user", name}, pass + "\n");
+int add_user(const ServerData& data, const std::string& name, const std::string& pass) {
+    return command(data, {"--add-user", name}, pass + "\n");
 }
 
 // One request on a fresh connection.
@@ -77,52 +76,53 @@ private Q_SLOTS:
     void delete_posts_from_the_page();
     void history_and_restore();
     void backup_while_serving();
+    void accounts_move_from_sqlite();
     void open_registration();
     void kill_during_posts_keeps_last_commit();
     void data_folder_permissions();
     void full_disk_loses_nothing();
 
 private:
-    QTemporaryDir dir_;
+    ServerData data_;
     ServerRun server_;
     std::string cookie_;
 };
 
 void TestServerE2e::initTestCase() {
-    QCOMPARE(add_user(dir_, "alice", password), 0);
-    QVERIFY(server_.start(binary, dir_.path().toStdString()));
+    QCOMPARE(add_user(data_, "alice", password), 0);
+    QVERIFY(server_.start(binary, data_.args()));
     cookie_ = log_in(server_.port(), "alice", password);
     QVERIFY(!cookie_.empty());
 }
 
 void TestServerE2e::operator_commands() {
-    QTemporaryDir dir;
-    QCOMPARE(add_user(dir, "bob", "long enough"), 0);
-    QCOMPARE(add_user(dir, "bob", "long enough"), 1);    // taken
-    QCOMPARE(add_user(dir, "carol", "short"), 1);        // password too short
-    QCOMPARE(add_user(dir, " carol", "long enough"), 2); // bad name
-    QCOMPARE(add_user(dir, "carol", "long enough"), 0);
+    ServerData data;
+    QCOMPARE(add_user(data, "bob", "long enough"), 0);
+    QCOMPARE(add_user(data, "bob", "long enough"), 1);    // taken
+    QCOMPARE(add_user(data, "carol", "short"), 1);        // password too short
+    QCOMPARE(add_user(data, " carol", "long enough"), 2); // bad name
+    QCOMPARE(add_user(data, "carol", "long enough"), 0);
     std::string output;
-    QCOMPARE(command(dir, {"--list-users"}, {}, &output), 0);
+    QCOMPARE(command(data, {"--list-users"}, {}, &output), 0);
     QVERIFY2(QString::fromStdString(output).contains(
                  QRegularExpression("^bob\t0 posts\t0 bytes\tno change yet\ncarol\t")),
              output.c_str());
 
     ServerRun server;
-    QVERIFY(server.start(binary, dir.path().toStdString()));
+    QVERIFY(server.start(binary, data.args()));
     const std::string session = log_in(server.port(), "bob", "long enough");
     QVERIFY(!session.empty());
     // A new password ends the sessions; the old one no longer works.
-    QCOMPARE(command(dir, {"--set-password", "bob"}, "a new password\n", &output), 0);
+    QCOMPARE(command(data, {"--set-password", "bob"}, "a new password\n", &output), 0);
     QCOMPARE(ask(server.port(), fetch_request(session))->status, 401);
     QVERIFY(log_in(server.port(), "bob", "long enough").empty());
     QVERIFY(!log_in(server.port(), "bob", "a new password").empty());
-    QCOMPARE(command(dir, {"--set-password", "nobody"}, "a new password\n", &output), 1);
+    QCOMPARE(command(data, {"--set-password", "nobody"}, "a new password\n", &output), 1);
     QVERIFY(output.find("no account nobody") != std::string::npos);
 
-    QCOMPARE(command(dir, {"--delete-user", "bob"}, {}, &output), 0);
+    QCOMPARE(command(data, {"--delete-user", "bob"}, {}, &output), 0);
     QVERIFY(log_in(server.port(), "bob", "a new password").empty());
-    QCOMPARE(command(dir, {"--list-users"}, {}, &output), 0);
+    QCOMPARE(command(data, {"--list-users"}, {}, &output), 0);
     QVERIFY(output.starts_with("carol\t"));
 }
 
@@ -226,7 +226,7 @@ void TestServerE2e::requests() {
 }
 
 void TestServerE2e::store_and_fetch() {
-    QCOMPARE(add_user(dir_, "dave", "dave's password"), 0);
+    QCOMPARE(add_user(data_, "dave", "dave's password"), 0);
     const int port = server_.port();
     const std::string dave = log_in(port, "dave", "dave's password");
     QVERIFY(!dave.empty());
@@ -254,7 +254,7 @@ void TestServerE2e::store_and_fetch() {
 }
 
 void TestServerE2e::submits_keep_other_papers() {
-    QCOMPARE(add_user(dir_, "erin", "erin's password"), 0);
+    QCOMPARE(add_user(data_, "erin", "erin's password"), 0);
     const int port = server_.port();
     const std::string erin = log_in(port, "erin", "erin's password");
     const std::string a = post_xml("20240101120000001", "from desktop A");
@@ -268,10 +268,10 @@ void TestServerE2e::submits_keep_other_papers() {
 }
 
 void TestServerE2e::body_limits() {
-    QTemporaryDir dir;
-    QCOMPARE(add_user(dir, "alice", password), 0);
+    ServerData data;
+    QCOMPARE(add_user(data, "alice", password), 0);
     ServerRun server;
-    QVERIFY(server.start(binary, dir.path().toStdString(), {"--max-body", "1M"}));
+    QVERIFY(server.start(binary, data.args({"--max-body", "1M"})));
     const std::string cookie = log_in(server.port(), "alice", password);
     // One paper of 250 KiB of text (1.25 MiB on the wire, as the notes
     // program encodes it) passes a 1 MiB limit, and says so clearly.
@@ -321,7 +321,7 @@ void TestServerE2e::pages_for_the_browser() {
 }
 
 void TestServerE2e::delete_posts_from_the_page() {
-    QCOMPARE(add_user(dir_, "frank", "frank's password"), 0);
+    QCOMPARE(add_user(data_, "frank", "frank's password"), 0);
     const int port = server_.port();
     const std::string frank = log_in(port, "frank", "frank's password");
     const std::string keep = post_xml("20240101120000001", "keep <me>");
@@ -349,13 +349,13 @@ void TestServerE2e::delete_posts_from_the_page() {
 }
 
 void TestServerE2e::history_and_restore() {
-    QCOMPARE(add_user(dir_, "gina", "gina's password"), 0);
+    QCOMPARE(add_user(data_, "gina", "gina's password"), 0);
     const int port = server_.port();
     const std::string gina = log_in(port, "gina", "gina's password");
     const std::string first = "<xml>" + post_xml("20240101120000001", "first text") + "</xml>";
     QCOMPARE(ask(port, submit_request(first, gina))->status, 200);
     std::string output;
-    QCOMPARE(command(dir_, {"--history", "gina"}, {}, &output), 0);
+    QCOMPARE(command(data_, {"--history", "gina"}, {}, &output), 0);
     const QString moment = QString::fromStdString(output).section(u' ', 0, 0);
     QVERIFY2(output.find("submit, 1 post changed") != std::string::npos, output.c_str());
     QThread::msleep(5);
@@ -364,20 +364,26 @@ void TestServerE2e::history_and_restore() {
                                       gina))
                  ->status,
              200);
-    QCOMPARE(command(dir_, {"--restore", "gina", moment.toStdString()}, {}, &output), 0);
+    QCOMPARE(command(data_, {"--restore", "gina", moment.toStdString()}, {}, &output), 0);
     QVERIFY2(output.find("are as they were at") != std::string::npos, output.c_str());
     QCOMPARE(fetched(port, gina), first);
     // Before the first submit, the account held nothing.
-    QCOMPARE(command(dir_, {"--restore", "gina", "1971-01-01T00:00:00Z"}, {}, &output), 0);
+    QCOMPARE(command(data_, {"--restore", "gina", "1971-01-01T00:00:00Z"}, {}, &output), 0);
     QCOMPARE(fetched(port, gina), std::string("<xml></xml>"));
-    QCOMPARE(command(dir_, {"--restore", "nobody", "1971-01-01T00:00:00Z"}, {}, &output), 1);
+    QCOMPARE(command(data_, {"--restore", "nobody", "1971-01-01T00:00:00Z"}, {}, &output), 1);
 }
 
+// PostgreSQL is backed up with its own tools; the command says so.
 void TestServerE2e::backup_while_serving() {
     QCOMPARE(ask(server_.port(), submit_request(numbered_document(7), cookie_))->status, 200);
-    const QString copy = dir_.filePath("backup.db");
+    const QString copy = QString::fromStdString(data_.folder() + "/backup.db");
     std::string output;
-    QCOMPARE(command(dir_, {"--backup", copy.toStdString()}, {}, &output), 0);
+    if (data_.postgresql()) {
+        QCOMPARE(command(data_, {"--backup", copy.toStdString()}, {}, &output), 1);
+        QVERIFY2(output.find("pg_dump") != std::string::npos, output.c_str());
+        return;
+    }
+    QCOMPARE(command(data_, {"--backup", copy.toStdString()}, {}, &output), 0);
     sqlite3* db = nullptr;
     QCOMPARE(sqlite3_open(copy.toUtf8().constData(), &db), SQLITE_OK);
     sqlite3_stmt* query = nullptr;
@@ -390,15 +396,50 @@ void TestServerE2e::backup_while_serving() {
              numbered_document(7).substr(5, numbered_document(7).size() - 11));
     sqlite3_finalize(query);
     sqlite3_close(db);
-    QCOMPARE(
-        command(dir_, {"--backup", dir_.filePath("no/such/folder.db").toStdString()}, {}, &output),
-        1);
+    QCOMPARE(command(data_, {"--backup", data_.folder() + "/no/such/folder.db"}, {}, &output), 1);
+}
+
+// The operator's way from SQLite to another database: --export from the
+// data folder, --import into the new one; the user logs in as before and
+// finds her papers and their history.
+void TestServerE2e::accounts_move_from_sqlite() {
+    ServerData sqlite("");
+    QCOMPARE(add_user(sqlite, "hana", "hana's password"), 0);
+    {
+        ServerRun server;
+        QVERIFY(server.start(binary, sqlite.args()));
+        const std::string hana = log_in(server.port(), "hana", "hana's password");
+        QCOMPARE(ask(server.port(), submit_request(numbered_document(1), hana))->status, 200);
+        QCOMPARE(ask(server.port(), submit_request(numbered_document(2), hana))->status, 200);
+    }
+    const std::string file = sqlite.folder() + "/moved.db";
+    std::string output;
+    QCOMPARE(command(sqlite, {"--export", file}, {}, &output), 0);
+    QCOMPARE(output, "exported 1 account to " + file + "\n");
+    QCOMPARE(command(sqlite, {"--export", file}, {}, &output), 1);
+    QVERIFY2(output.find("exists already") != std::string::npos, output.c_str());
+
+    ServerData target;
+    QCOMPARE(command(target, {"--import", file}, {}, &output), 0);
+    QCOMPARE(output, "imported 1 account from " + file + "\n");
+    QCOMPARE(command(target, {"--history", "hana"}, {}, &output), 0);
+    QCOMPARE(QString::fromStdString(output).count("submit, 1 post changed"), 2);
+    ServerRun server;
+    QVERIFY(server.start(binary, target.args()));
+    const std::string hana = log_in(server.port(), "hana", "hana's password");
+    QCOMPARE(fetched(server.port(), hana), numbered_document(2));
+    // A second import would make her twice: nothing is imported.
+    QCOMPARE(command(target, {"--import", file}, {}, &output), 1);
+    QVERIFY2(output.find("an account named hana exists already; nothing was imported") !=
+                 std::string::npos,
+             output.c_str());
+    QCOMPARE(command(target, {"--import", sqlite.folder() + "/none.db"}, {}, &output), 1);
 }
 
 void TestServerE2e::open_registration() {
-    QTemporaryDir dir;
+    ServerData data;
     ServerRun server;
-    QVERIFY(server.start(binary, dir.path().toStdString(), {"--open-registration"}));
+    QVERIFY(server.start(binary, data.args({"--open-registration"})));
     const int port = server.port();
     const auto page = ask(port, http_request("GET", "/quillomatic2/users/add"));
     QVERIFY(page && page->status == 200);
@@ -420,10 +461,10 @@ void TestServerE2e::open_registration() {
 }
 
 void TestServerE2e::kill_during_posts_keeps_last_commit() {
-    QTemporaryDir dir;
-    QCOMPARE(add_user(dir, "alice", password), 0);
+    ServerData data;
+    QCOMPARE(add_user(data, "alice", password), 0);
     auto server = std::make_unique<ServerRun>();
-    QVERIFY(server->start(binary, dir.path().toStdString()));
+    QVERIFY(server->start(binary, data.args()));
     const int port = server->port();
     const std::string cookie = log_in(port, "alice", password);
     QVERIFY(!cookie.empty());
@@ -448,19 +489,11 @@ void TestServerE2e::kill_during_posts_keeps_last_commit() {
 
     // The database is whole and holds the last acknowledged document, or the
     // one whose commit was under way when the process died.
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(dir.filePath("quillomatic-server.db").toUtf8().constData(), &db),
-             SQLITE_OK);
-    sqlite3_stmt* check = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-    QCOMPARE(sqlite3_step(check), SQLITE_ROW);
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))),
-             QByteArray("ok"));
-    sqlite3_finalize(check);
-    sqlite3_close(db);
+    if (!data.postgresql())
+        QCOMPARE(data.query("PRAGMA integrity_check"), std::string("ok"));
 
     ServerRun restarted;
-    QVERIFY(restarted.start(binary, dir.path().toStdString()));
+    QVERIFY(restarted.start(binary, data.args()));
     const std::string session = log_in(restarted.port(), "alice", password);
     QVERIFY(!session.empty());
     const std::string body = fetched(restarted.port(), session);
@@ -469,10 +502,15 @@ void TestServerE2e::kill_during_posts_keeps_last_commit() {
 }
 
 void TestServerE2e::data_folder_permissions() {
+    if (!test_postgresql().empty())
+        QSKIP("the data folder holds the SQLite database only");
     QTemporaryDir dir;
+    auto list_users = [](const QString& folder) {
+        return run_server_command(binary, {"--data", folder.toStdString(), "--list-users"}).status;
+    };
     // A folder the server makes is private, with the database in it.
     const QString made = dir.filePath("a/b");
-    QCOMPARE(command(dir, {"--data", made.toStdString(), "--list-users"}), 0);
+    QCOMPARE(list_users(made), 0);
     struct stat info {};
     QCOMPARE(::stat(made.toUtf8().constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0700));
@@ -482,7 +520,7 @@ void TestServerE2e::data_folder_permissions() {
     const QString shared = dir.filePath("shared");
     QVERIFY(QDir().mkdir(shared));
     QVERIFY(::chmod(shared.toUtf8().constData(), 0750) == 0);
-    QCOMPARE(command(dir, {"--data", shared.toStdString(), "--list-users"}), 0);
+    QCOMPARE(list_users(shared), 0);
     QCOMPARE(::stat(shared.toUtf8().constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0750));
 }
@@ -490,6 +528,8 @@ void TestServerE2e::data_folder_permissions() {
 // A submit the disk cannot hold is refused and logged; what was stored
 // before stays, and the next submit after space comes back is stored.
 void TestServerE2e::full_disk_loses_nothing() {
+    if (!test_postgresql().empty())
+        QSKIP("the disk of a PostgreSQL server is its own");
     FullDisk disk({}, 4 * 1024 * 1024);
     if (!disk.available())
         QSKIP(disk.why_not());
@@ -502,7 +542,7 @@ void TestServerE2e::full_disk_loses_nothing() {
     QTemporaryDir log_dir;
     const std::string log = log_dir.filePath("server.log").toStdString();
     ServerRun server;
-    QVERIFY(server.start(binary, data.toStdString(), {}, log));
+    QVERIFY(server.start(binary, {"--data", data.toStdString()}, log));
     const std::string cookie = log_in(server.port(), "alice", password);
     const std::string kept = "<xml>" + post_xml("20240101120000000", "kept") + "</xml>";
     QCOMPARE(ask(server.port(), submit_request(kept, cookie))->status, 200);

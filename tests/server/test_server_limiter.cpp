@@ -3,13 +3,46 @@
 
 #include <QTest>
 
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-using namespace std::chrono_literals;
-const LoginLimiter::Clock::time_point start{};
+constexpr std::int64_t second = 1000;
+
+// The buckets in memory, kept as a database keeps them.
+class MemoryBuckets : public LoginBuckets {
+public:
+    bool change_login_buckets(const std::vector<std::string>& keys, std::int64_t now_ms,
+                              const Change& change) override {
+        if (failing)
+            return false;
+        std::vector<std::optional<LoginBucket>> buckets;
+        for (const std::string& key : keys) {
+            const auto found = kept.find(key);
+            buckets.push_back(found == kept.end() ? std::nullopt
+                                                  : std::optional<LoginBucket>(found->second));
+        }
+        if (!change(buckets))
+            return true;
+        bool added = false;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            added = added || (buckets[i] && !kept.count(keys[i]));
+            if (buckets[i])
+                kept[keys[i]] = *buckets[i];
+            else
+                kept.erase(keys[i]);
+        }
+        if (added)
+            std::erase_if(kept,
+                          [&](const auto& entry) { return entry.second.full_at_ms <= now_ms; });
+        return true;
+    }
+
+    std::map<std::string, LoginBucket> kept;
+    bool failing = false;
+};
 
 // Attempts as "SECOND:ADDRESS:ACCOUNT:KNOWN:OUTCOME" words, OUTCOME "f" for a
 // failed password and "s" for a success, on a limiter of 3 attempts and one
@@ -17,10 +50,10 @@ const LoginLimiter::Clock::time_point start{};
 void attempt_all(LoginLimiter& limiter, const QString& attempts) {
     for (const QString& word : attempts.split(u' ', Qt::SkipEmptyParts)) {
         const QStringList part = word.split(u':');
-        const auto now = start + std::chrono::seconds(part[0].toInt());
+        const std::int64_t now = part[0].toInt() * second;
         const auto decision =
             limiter.admit(part[1].toStdString(), part[2].toStdString(), part[3] == "1", now);
-        if (decision.allowed)
+        if (decision.allowed())
             limiter.settle(decision.ticket, part[4] == "f", now);
     }
 }
@@ -33,7 +66,8 @@ private Q_SLOTS:
     void limiter_data();
     void limiter();
     void attempts_at_once_all_counted();
-    void limiter_memory_bounded();
+    void only_buckets_that_count_are_kept();
+    void database_failure_refuses();
     void client_address_data();
     void client_address();
 };
@@ -79,51 +113,75 @@ void TestServerLimiter::limiter() {
     QFETCH(QString, then);
     QFETCH(bool, allowed);
     QFETCH(int, wait);
-    LoginLimiter limiter(3, 10s);
+    MemoryBuckets buckets;
+    LoginLimiter limiter(buckets, 3, 10 * second);
     attempt_all(limiter, attempts);
     const QStringList part = then.split(u':');
-    const auto decision =
-        limiter.admit(part[1].toStdString(), part[2].toStdString(), part[3] == "1",
-                      start + std::chrono::seconds(part[0].toInt()));
-    QCOMPARE(decision.allowed, allowed);
-    QCOMPARE(std::chrono::ceil<std::chrono::seconds>(decision.wait).count(), wait);
+    const auto decision = limiter.admit(part[1].toStdString(), part[2].toStdString(),
+                                        part[3] == "1", part[0].toInt() * second);
+    QCOMPARE(decision.allowed(), allowed);
+    QCOMPARE((decision.wait_ms + second - 1) / second, std::int64_t(wait));
 }
 
 // Logins still being checked hold their attempt: of 100 wrong passwords sent
 // at once, only as many as allowed are checked.
 void TestServerLimiter::attempts_at_once_all_counted() {
-    LoginLimiter limiter(10, 30s);
+    MemoryBuckets buckets;
+    LoginLimiter limiter(buckets, 10, 30 * second);
     std::vector<LoginLimiter::Ticket> checking;
     for (int i = 0; i < 100; ++i) {
-        const auto decision = limiter.admit("10.0.0.1", "alice", false, start);
-        if (decision.allowed)
+        const auto decision = limiter.admit("10.0.0.1", "alice", false, 0);
+        if (decision.allowed())
             checking.push_back(decision.ticket);
         else
-            QCOMPARE(decision.wait, LoginLimiter::Clock::duration(1s));
+            QCOMPARE(decision.wait_ms, second);
     }
     QCOMPARE(checking.size(), size_t(10));
     // Once they turn out right, the next may try; once wrong, they count.
-    limiter.settle(checking[0], false, start);
-    QVERIFY(limiter.admit("10.0.0.1", "alice", false, start).allowed);
+    limiter.settle(checking[0], false, 0);
+    QVERIFY(limiter.admit("10.0.0.1", "alice", false, 0).allowed());
     for (size_t i = 1; i < checking.size(); ++i)
-        limiter.settle(checking[i], true, start);
-    QCOMPARE(limiter.admit("10.0.0.1", "bob", false, start).allowed, false);
+        limiter.settle(checking[i], true, 0);
+    QCOMPARE(limiter.admit("10.0.0.1", "bob", false, 0).allowed(), false);
     // From 30 addresses at once, the account still takes 10 guesses.
-    LoginLimiter spread(10, 30s);
+    MemoryBuckets spread_buckets;
+    LoginLimiter spread(spread_buckets, 10, 30 * second);
     int admitted = 0;
     for (int i = 0; i < 300; ++i)
-        admitted += spread.admit("10.0.0." + std::to_string(i % 30), "alice", false, start).allowed;
+        admitted += spread.admit("10.0.0." + std::to_string(i % 30), "alice", false, 0).allowed();
     QCOMPARE(admitted, 10);
 }
 
-void TestServerLimiter::limiter_memory_bounded() {
-    LoginLimiter limiter(2, 10s, 100);
-    for (int i = 0; i < 1000; ++i)
-        limiter.admit("a" + std::to_string(i), "u" + std::to_string(i), false, start);
-    QCOMPARE(limiter.tracked_keys(), size_t(200));
-    limiter.admit("x", "", true, start);
-    limiter.admit("x", "", true, start);
-    QVERIFY(!limiter.admit("x", "", true, start).allowed);
+// Logins that succeed, or are never checked, leave no bucket behind; a
+// failed one's bucket is forgotten once it is full again, so the table
+// holds no more than the failures of one refill time.
+void TestServerLimiter::only_buckets_that_count_are_kept() {
+    MemoryBuckets buckets;
+    LoginLimiter limiter(buckets, 2, 10 * second);
+    for (int i = 0; i < 1000; ++i) {
+        const auto decision =
+            limiter.admit("a" + std::to_string(i), "u" + std::to_string(i), false, 0);
+        QVERIFY(decision.allowed());
+        limiter.settle(decision.ticket, false, 0);
+    }
+    QCOMPARE(buckets.kept.size(), size_t(0));
+    for (int i = 0; i < 100; ++i)
+        limiter.settle(limiter.admit("b" + std::to_string(i), "", true, 0).ticket, true, 0);
+    QCOMPARE(buckets.kept.size(), size_t(100));
+    // One failure takes 10 s to refill.
+    limiter.settle(limiter.admit("c", "", true, 9 * second).ticket, true, 9 * second);
+    QCOMPARE(buckets.kept.size(), size_t(101));
+    limiter.settle(limiter.admit("d", "", true, 10 * second).ticket, true, 10 * second);
+    QCOMPARE(buckets.kept.size(), size_t(2));
+}
+
+// Without its counts the limiter admits nobody.
+void TestServerLimiter::database_failure_refuses() {
+    MemoryBuckets buckets;
+    LoginLimiter limiter(buckets, 3, 10 * second);
+    buckets.failing = true;
+    const auto decision = limiter.admit("10.0.0.1", "alice", false, 0);
+    QCOMPARE(decision.result, LoginLimiter::Decision::Result::failed);
 }
 
 void TestServerLimiter::client_address_data() {

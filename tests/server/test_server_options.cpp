@@ -16,8 +16,9 @@ std::vector<std::string> split(const QString& args) {
 }
 
 const char* command_name(Command command) {
-    static const char* const names[] = {"serve",   "add",     "delete", "password", "list",
-                                        "history", "restore", "backup", "help",     "version"};
+    static const char* const names[] = {"serve",  "add",     "delete",  "password",
+                                        "list",   "history", "restore", "backup",
+                                        "export", "import",  "help",    "version"};
     return names[int(command)];
 }
 
@@ -38,7 +39,8 @@ private Q_SLOTS:
 
 void TestServerOptions::options_data() {
     QTest::addColumn<QString>("args");
-    // host port prefix data registration command user, or the error's start
+    // host port prefix data-or-database registration command user, or the
+    // error's start
     QTest::addColumn<QString>("summary");
     QTest::newRow("defaults") << ""
                               << "127.0.0.1 8642 /quillomatic2  0 serve ";
@@ -66,6 +68,14 @@ void TestServerOptions::options_data() {
                              << "127.0.0.1 8642 /quillomatic2  0 restore bob";
     QTest::newRow("backup") << "--backup /tmp/b.db"
                             << "127.0.0.1 8642 /quillomatic2  0 backup ";
+    QTest::newRow("PostgreSQL") << "--database postgresql://q@db.example/notes"
+                                << "127.0.0.1 8642 /quillomatic2 postgresql://q@db.example/notes 0 "
+                                   "serve ";
+    QTest::newRow("export") << "--export /tmp/a.db"
+                            << "127.0.0.1 8642 /quillomatic2  0 export ";
+    QTest::newRow("import into PostgreSQL")
+        << "--database postgresql:// --import /tmp/a.db"
+        << "127.0.0.1 8642 /quillomatic2 postgresql:// 0 import ";
     QTest::newRow("help") << "--help"
                           << "127.0.0.1 8642 /quillomatic2  0 help ";
     QTest::newRow("port too big") << "--listen 127.0.0.1:65536"
@@ -91,6 +101,10 @@ void TestServerOptions::options_data() {
     QTest::newRow("user name too long") << "--add-user " + QString(65, u'x') << "--add-user:";
     QTest::newRow("two commands") << "--add-user a --delete-user b"
                                   << "give one command";
+    QTest::newRow("export and import") << "--export a.db --import b.db"
+                                       << "give one command";
+    QTest::newRow("data and database") << "--data /d --database postgresql://"
+                                       << "--data and --database exclude each other";
     QTest::newRow("restore without moment") << "--restore bob"
                                             << "--restore wants";
     QTest::newRow("restore with a bad moment") << "--restore bob yesterday"
@@ -105,7 +119,8 @@ void TestServerOptions::options() {
     const std::string got = !parsed.error.empty()
                                 ? parsed.error.substr(0, size_t(summary.size()))
                                 : o.host + " " + std::to_string(o.port) + " " + o.prefix + " " +
-                                      o.data_dir + " " + (o.open_registration ? "1" : "0") + " " +
+                                      o.data_dir + o.database + " " +
+                                      (o.open_registration ? "1" : "0") + " " +
                                       command_name(o.command) + " " + o.user;
     QCOMPARE(QString::fromStdString(got), summary);
 }

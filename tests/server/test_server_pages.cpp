@@ -2,11 +2,11 @@
 // browser without scripts uses them: each form from the server's own page
 // with its token, each change reaching the notes program's fetch.
 
+#include "server_data.h"
 #include "server_probe.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <set>
@@ -16,6 +16,11 @@ namespace {
 const std::string binary = QUILLOMATIC_SERVER_BINARY;
 const std::string login_fields =
     "data%5BUser%5D%5Busername%5D=hana&data%5BUser%5D%5Bpassword%5D=hana%27s+password";
+
+int add_hana(const ServerData& data) {
+    return run_server_command(binary, data.args({"--add-user", "hana"}), "hana's password\n")
+        .status;
+}
 
 // A browser as the server sees it: it keeps the cookies that replies set,
 // and sends its Origin with each form it posts.
@@ -76,16 +81,14 @@ private Q_SLOTS:
     void browser_logins_are_limited();
 
 private:
-    QTemporaryDir dir_;
+    ServerData data_;
     ServerRun server_;
 };
 
 void TestServerPages::initTestCase() {
-    const std::string data = dir_.path().toStdString();
-    QCOMPARE(run_server_command(binary, {"--data", data, "--add-user", "hana"}, "hana's password\n")
-                 .status,
-             0);
-    QVERIFY(server_.start(binary, data));
+    QVERIFY2(data_.ready(), data_.error().c_str());
+    QCOMPARE(add_hana(data_), 0);
+    QVERIFY(server_.start(binary, data_.args()));
 }
 
 void TestServerPages::security_headers_data() {
@@ -200,8 +203,7 @@ void TestServerPages::papers_made_changed_and_deleted() {
     QCOMPARE(browser.post(location + "/delete", "token=" + token).status, 303);
     QCOMPARE(browser.get("/quillomatic2/posts/getquillomatic").body, std::string("<xml></xml>"));
     QCOMPARE(browser.get(location).status, 404);
-    const CommandResult history =
-        run_server_command(binary, {"--data", dir_.path().toStdString(), "--history", "hana"});
+    const CommandResult history = run_server_command(binary, data_.args({"--history", "hana"}));
     QVERIFY2(QString::fromStdString(history.output)
                  .contains(QRegularExpression("delete, 1 post changed\n.*submit, 1 post "
                                               "changed\n.*create, 1 post changed\n")),
@@ -249,13 +251,10 @@ void TestServerPages::new_paper_takes_a_free_id() {
 // The server's login forms are held to the same limit of failed attempts
 // as the notes program's login, the right password included once refused.
 void TestServerPages::browser_logins_are_limited() {
-    QTemporaryDir dir;
-    const std::string data = dir.path().toStdString();
-    QCOMPARE(run_server_command(binary, {"--data", data, "--add-user", "hana"}, "hana's password\n")
-                 .status,
-             0);
+    ServerData data;
+    QCOMPARE(add_hana(data), 0);
     ServerRun server;
-    QVERIFY(server.start(binary, data, {"--login-attempts", "2"}));
+    QVERIFY(server.start(binary, data.args({"--login-attempts", "2"})));
     Browser browser(server.port());
     const std::string wrong =
         "data%5BUser%5D%5Busername%5D=hana&data%5BUser%5D%5Bpassword%5D=guess";

@@ -1,5 +1,7 @@
 #include "data_folder.h"
 #include "passwords.h"
+#include "server_data.h"
+#include "sessions.h"
 #include "sqlite_store.h"
 
 #include <QFileInfo>
@@ -8,9 +10,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <deque>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -58,6 +62,16 @@ std::string single_value(const QString& path, const char* sql) {
 constexpr std::int64_t day_ms = 24LL * 3600 * 1000;
 constexpr std::int64_t max_bytes = 1 << 20;
 
+// The store of the data: in its PostgreSQL schema, or in its folder.
+std::unique_ptr<Store> open_store(const ServerData& data, std::string& error) {
+    return data.postgresql() ? open_postgresql_store(data.connection(), error)
+                             : open_sqlite_store(data.folder(), error);
+}
+
+#define SQLITE_ONLY()                                                                              \
+    if (!test_postgresql().empty())                                                                \
+    QSKIP("SQLite only")
+
 } // namespace
 
 class TestServerStore : public QObject {
@@ -77,6 +91,11 @@ private Q_SLOTS:
     void restore_is_undone_like_any_change();
     void history_kept_for_30_days_or_100_changes();
     void older_layout_becomes_posts();
+    void layout_recorded_and_newer_left_alone();
+    void login_buckets_change_atomically();
+    void full_login_buckets_forgotten();
+    void two_connections_share_sessions_and_lose_no_submit();
+    void accounts_move_between_databases();
     void backup_while_open();
     void private_database_in_wal_mode();
     void unusable_folder();
@@ -84,8 +103,8 @@ private Q_SLOTS:
     void default_data_folder();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<ServerData> data_;
+    std::unique_ptr<Store> store_;
     std::int64_t alice_ = 0;
     std::int64_t bob_ = 0;
 };
@@ -96,9 +115,10 @@ void TestServerStore::initTestCase() {
 
 void TestServerStore::init() {
     store_.reset();
-    dir_ = std::make_unique<QTemporaryDir>();
+    data_ = std::make_unique<ServerData>();
+    QVERIFY2(data_->ready(), data_->error().c_str());
     std::string error;
-    store_ = SqliteStore::open(dir_->path().toStdString(), error);
+    store_ = open_store(*data_, error);
     QVERIFY2(store_, error.c_str());
     store_->add_account("alice", "h1");
     store_->add_account("bob", "h2");
@@ -131,12 +151,13 @@ void TestServerStore::accounts() {
     QVERIFY(!store.account(""));
 
     // A new password ends the sessions of its account only.
-    const std::string session = store.start_session(alice_, "10.0.0.1", 1000, 100);
-    const std::string bobs = store.start_session(bob_, "10.0.0.1", 1000, 100);
+    Sessions sessions(store);
+    const std::string session = sessions.start(alice_, "10.0.0.1", 1000);
+    const std::string bobs = sessions.start(bob_, "10.0.0.1", 1000);
     QVERIFY(store.set_password(alice_, "h4"));
     QCOMPARE(store.account("alice")->password_hash, std::string("h4"));
-    QVERIFY(!store.session_account(session, 1000));
-    QVERIFY(store.session_account(bobs, 1000));
+    QVERIFY(!sessions.account(session, 1000));
+    QVERIFY(sessions.account(bobs, 1000));
 
     QCOMPARE(store.submit(bob_, posts_of("p1:a p2:b"), max_bytes, 5000),
              Store::SubmitResult::stored);
@@ -150,37 +171,42 @@ void TestServerStore::accounts() {
     // Deleting an account takes its posts and sessions along.
     QVERIFY(store.delete_account(bob_));
     QVERIFY(!store.account("bob"));
-    QVERIFY(!store.session_account(bobs, 1000));
+    QVERIFY(!sessions.account(bobs, 1000));
     QCOMPARE(store.posts(bob_)->size(), size_t(0));
     QCOMPARE(store.accounts()->size(), size_t(1));
 }
 
 void TestServerStore::sessions_data() {
-    // A session started at 1000 for 100 s from 10.0.0.1, asked for at `at`
+    // A session started at 1000 from 10.0.0.1, asked for `after` seconds
     // (after `ended` logs it out when set).
-    QTest::addColumn<int>("at");
+    QTest::addColumn<long>("after");
     QTest::addColumn<bool>("ended");
     QTest::addColumn<bool>("live");
-    QTest::newRow("right away") << 1000 << false << true;
-    QTest::newRow("last second") << 1099 << false << true;
-    QTest::newRow("expired") << 1100 << false << false;
-    QTest::newRow("logged out") << 1000 << true << false;
+    QTest::newRow("right away") << 0L << false << true;
+    QTest::newRow("last second") << session_lifetime_seconds - 1 << false << true;
+    QTest::newRow("expired") << session_lifetime_seconds << false << false;
+    QTest::newRow("logged out") << 0L << true << false;
 }
 
 void TestServerStore::sessions() {
-    QFETCH(int, at);
+    QFETCH(long, after);
     QFETCH(bool, ended);
     QFETCH(bool, live);
     Store& store = *store_;
-    const std::string token = store.start_session(alice_, "10.0.0.1", 1000, 100);
+    Sessions sessions(store);
+    const std::string token = sessions.start(alice_, "10.0.0.1", 1000);
     QCOMPARE(token.size(), size_t(64));
+    // The database holds no usable cookie.
+    QCOMPARE(data_->query("SELECT token_digest FROM sessions"), hex_digest(token));
     if (ended)
-        store.end_session(token);
-    QCOMPARE(store.session_account(token, at).has_value(), live);
+        sessions.end(token);
+    const std::int64_t at = 1000 + after;
+    QCOMPARE(sessions.account(token, at).has_value(), live);
     if (live)
-        QCOMPARE(*store.session_account(token, at), alice_);
-    QVERIFY(!store.session_account("", at));
-    QVERIFY(!store.session_account(token + "0", at));
+        QCOMPARE(*sessions.account(token, at), alice_);
+    QVERIFY(!sessions.account("", at));
+    QVERIFY(!sessions.account(token + "0", at));
+    QVERIFY(!sessions.account(hex_digest(token), at));
     // The address is known for the account while the session lives.
     QCOMPARE(store.address_known(alice_, "10.0.0.1", at), live);
     QVERIFY(!store.address_known(alice_, "10.0.0.2", at));
@@ -322,6 +348,7 @@ void TestServerStore::history_kept_for_30_days_or_100_changes() {
 }
 
 void TestServerStore::older_layout_becomes_posts() {
+    SQLITE_ONLY();
     QTemporaryDir dir;
     const QString path = dir.filePath(sqlite_file_name);
     sqlite3* db = nullptr;
@@ -351,29 +378,189 @@ void TestServerStore::older_layout_becomes_posts() {
              std::string("0"));
     // The history starts with the new layout.
     QVERIFY(store->history(1)->restorable_from_ms > 0);
-    QVERIFY(store->start_session(1, "10.0.0.1", 1, 100).size() == 64);
+    QVERIFY(Sessions(*store).start(1, "10.0.0.1", 1).size() == 64);
+    // Older servers, which read user_version, leave the new layout alone.
+    QCOMPARE(single_value(path, "SELECT version FROM schema_version"), std::string("2"));
+    QCOMPARE(single_value(path, "PRAGMA user_version"), std::string("2"));
     store.reset();
     QVERIFY(SqliteStore::open(dir.path().toStdString(), error)); // opens again as it is
 }
 
+// The layout is written down, and a database of a newer server is left alone.
+void TestServerStore::layout_recorded_and_newer_left_alone() {
+    QCOMPARE(data_->query("SELECT version FROM schema_version"), std::string("2"));
+    store_.reset();
+    std::string error;
+    QVERIFY2(open_store(*data_, error), error.c_str()); // opens again as it is
+    data_->query("UPDATE schema_version SET version = 99");
+    QVERIFY(!open_store(*data_, error));
+    QVERIFY2(error.find("layout 99 of a newer quillomatic-server") != std::string::npos,
+             error.c_str());
+    QCOMPARE(data_->query("SELECT COUNT(*) FROM accounts"), std::string("2"));
+}
+
+// Counts kept through two connections at once (as by two server processes)
+// add up: each change sees the one before.
+void TestServerStore::login_buckets_change_atomically() {
+    std::string error;
+    const auto other = open_store(*data_, error);
+    QVERIFY2(other, error.c_str());
+    const std::vector<std::string> keys = {"address 10.0.0.1", "account alice"};
+    auto count = [&](Store* store) {
+        for (int i = 0; i < 50; ++i)
+            store->change_login_buckets(keys, 1000, [](auto& buckets) {
+                for (auto& bucket : buckets) {
+                    if (!bucket)
+                        bucket = LoginBucket{0, 0, 1000, 99999};
+                    bucket->tokens += 1;
+                    ++bucket->held;
+                }
+                return true;
+            });
+    };
+    std::vector<std::thread> threads;
+    for (Store* store : {store_.get(), other.get(), store_.get(), other.get()})
+        threads.emplace_back(count, store);
+    for (std::thread& thread : threads)
+        thread.join();
+    std::vector<std::optional<LoginBucket>> seen;
+    QVERIFY(store_->change_login_buckets(
+        {"account alice", "address 10.0.0.1", "address 10.0.0.2"}, 1000, [&](auto& buckets) {
+            seen = buckets;
+            buckets[2] = LoginBucket{}; // not kept: the change returns false
+            return false;
+        }));
+    QCOMPARE(seen[0]->tokens, 200.0);
+    QCOMPARE(seen[1]->held, 200);
+    QVERIFY(!seen[2]);
+    QCOMPARE(data_->query("SELECT COUNT(*) FROM login_buckets"), std::string("2"));
+}
+
+// Buckets full again are forgotten when a new one comes, so guesses from
+// ever new addresses leave a table no larger than the guesses of one refill
+// time.
+void TestServerStore::full_login_buckets_forgotten() {
+    auto put = [&](const std::string& key, std::int64_t now, std::int64_t full_at) {
+        return store_->change_login_buckets({key}, now, [&](auto& buckets) {
+            buckets[0] = LoginBucket{1, 0, now, full_at};
+            return true;
+        });
+    };
+    QVERIFY(put("address a", 1000, 5000));
+    QVERIFY(put("address b", 1000, 9000));
+    QVERIFY(put("address c", 6000, 20000));
+    QCOMPARE(data_->query("SELECT COUNT(*) FROM login_buckets"), std::string("2"));
+    QCOMPARE(data_->query("SELECT COUNT(*) FROM login_buckets WHERE key = 'address a'"),
+             std::string("0"));
+    // A change that leaves no bucket forgets it.
+    QVERIFY(store_->change_login_buckets({"address b"}, 6000, [](auto& buckets) {
+        buckets[0].reset();
+        return true;
+    }));
+    QCOMPARE(data_->query("SELECT COUNT(*) FROM login_buckets"), std::string("1"));
+}
+
+// Two connections, as two server processes: a session started through one
+// is live in the other, and submits of one account through both at once
+// all stay, each a change of the history.
+void TestServerStore::two_connections_share_sessions_and_lose_no_submit() {
+    std::string error;
+    const auto other = open_store(*data_, error);
+    QVERIFY2(other, error.c_str());
+    const std::string token = Sessions(*store_).start(alice_, "10.0.0.1", 1000);
+    QCOMPARE(Sessions(*other).account(token, 1000), std::optional<std::int64_t>(alice_));
+
+    std::vector<std::vector<PostText>> submits;
+    for (int i = 0; i < 40; ++i)
+        submits.push_back(posts_of(QString("p%1:x").arg(i)));
+    std::atomic<int> stored = 0;
+    auto submit = [&](Store* store, int first) {
+        for (int i = first; i < 40; i += 2)
+            stored += store->submit(alice_, submits[i], max_bytes, 1000 + i) ==
+                      Store::SubmitResult::stored;
+    };
+    std::thread one(submit, store_.get(), 0);
+    std::thread two(submit, other.get(), 1);
+    one.join();
+    two.join();
+    QCOMPARE(stored.load(), 40);
+    QCOMPARE(store_->posts(alice_)->size(), size_t(40));
+    QCOMPARE(other->history(alice_)->changes.size(), size_t(40));
+    QCOMPARE(store_->posts(bob_)->size(), size_t(0));
+}
+
+// Every account moves with its posts and history into another database and
+// from there into a fresh one (the way an operator moves from SQLite to
+// PostgreSQL), all or none.
+void TestServerStore::accounts_move_between_databases() {
+    Store& store = *store_;
+    store.submit(alice_, posts_of("a:1 b:2"), max_bytes, 1000);
+    store.submit(alice_, posts_of("a:11"), max_bytes, 2000);
+    store.delete_posts(alice_, {"b"}, 3000);
+    store.submit(bob_, posts_of("c:3"), max_bytes, 4000);
+    QTemporaryDir dir;
+    std::string error;
+    const auto file = SqliteStore::open_file(dir.filePath("moved.db").toStdString(), error);
+    QVERIFY2(file, error.c_str());
+    auto import = file->begin_import();
+    QVERIFY(store.export_to(*import) && import->commit());
+    QCOMPARE(import->accounts_added, 2);
+    import.reset();
+
+    ServerData fresh;
+    const auto target = open_store(fresh, error);
+    QVERIFY2(target, error.c_str());
+    import = target->begin_import();
+    QVERIFY2(file->export_to(*import) && import->commit(), import->error.c_str());
+    import.reset();
+    const Account alice = target->account("alice").value();
+    QCOMPARE(alice.password_hash, std::string("h1"));
+    QCOMPARE(words_of(*target, alice.id), QString("a:11"));
+    QCOMPARE(words_of(*target, target->account("bob")->id), QString("c:3"));
+    // The history came along: a restore there works as it would here.
+    QCOMPARE(target->history(alice.id)->changes.size(), size_t(3));
+    QCOMPARE(target->restore(alice.id, 1500, 5000), Store::RestoreResult::restored);
+    QCOMPARE(words_of(*target, alice.id), QString("a:1 b:2"));
+
+    // Where bob exists already, alice does not arrive either.
+    ServerData taken;
+    const auto partly = open_store(taken, error);
+    QVERIFY2(partly, error.c_str());
+    partly->add_account("bob", "other");
+    import = partly->begin_import();
+    QVERIFY(!file->export_to(*import));
+    QVERIFY2(import->error.find("an account named bob exists already") != std::string::npos,
+             import->error.c_str());
+    import.reset();
+    QVERIFY(!partly->account("alice"));
+    QCOMPARE(partly->accounts()->size(), size_t(1));
+}
+
 void TestServerStore::backup_while_open() {
     store_->submit(alice_, posts_of("a:1 b:2"), max_bytes, 1000);
-    const QString copy = dir_->filePath("copy/backup.db");
-    QVERIFY(QDir().mkpath(dir_->filePath("copy")));
+    const QString folder = QString::fromStdString(data_->folder());
+    const QString copy = folder + "/copy/backup.db";
+    QVERIFY(QDir().mkpath(folder + "/copy"));
     std::string error;
+    if (data_->postgresql()) {
+        QVERIFY(!store_->backup(copy.toStdString(), error));
+        QCOMPARE(error, std::string("a PostgreSQL database is backed up with pg_dump"));
+        return;
+    }
     QVERIFY2(store_->backup(copy.toStdString(), error), error.c_str());
     QCOMPARE(single_value(copy, "PRAGMA integrity_check"), std::string("ok"));
     QCOMPARE(single_value(copy, "SELECT COUNT(*) FROM posts"), std::string("2"));
     QCOMPARE(single_value(copy, "PRAGMA journal_mode"), std::string("delete"));
     QVERIFY(!QFileInfo::exists(copy + ".partial"));
     // A copy that cannot be written is reported, and the store goes on.
-    QVERIFY(!store_->backup(dir_->filePath("missing/backup.db").toStdString(), error));
+    QVERIFY(!store_->backup((folder + "/missing/backup.db").toStdString(), error));
     QVERIFY(!error.empty());
     QCOMPARE(store_->submit(alice_, posts_of("c:3"), max_bytes, 2000), Store::SubmitResult::stored);
 }
 
 void TestServerStore::private_database_in_wal_mode() {
-    const QString path = dir_->filePath(sqlite_file_name);
+    SQLITE_ONLY();
+    const QString path = QString::fromStdString(data_->folder() + "/" + sqlite_file_name);
     QCOMPARE(single_value(path, "PRAGMA journal_mode"), std::string("wal"));
     struct stat info {};
     QCOMPARE(::stat(path.toUtf8().constData(), &info), 0);
@@ -381,6 +568,7 @@ void TestServerStore::private_database_in_wal_mode() {
 }
 
 void TestServerStore::unusable_folder() {
+    SQLITE_ONLY();
     QTemporaryDir dir;
     QFile file(dir.filePath("plain-file"));
     QVERIFY(file.open(QIODevice::WriteOnly));

@@ -73,9 +73,9 @@ void TestServerTls::initTestCase() {
     QCOMPARE(run_server_command(binary, {"--data", data, "--add-user", "alice"}, "alice password\n")
                  .status,
              0);
-    QVERIFY(server_.start(binary, data,
-                          {"--cert", cert_.toStdString(), "--key", key_.toStdString()},
-                          data + "/server.log"));
+    QVERIFY(server_.start(
+        binary, {"--data", data, "--cert", cert_.toStdString(), "--key", key_.toStdString()},
+        data + "/server.log"));
     QCOMPARE(server_.scheme(), std::string("https"));
 }
 
