@@ -20,6 +20,8 @@ import os
 import shutil
 import sys
 import tempfile
+import time
+import traceback
 
 SKIPPED = 77
 TIMEOUT = 30
@@ -56,9 +58,23 @@ class Session:
     def __init__(self, driver, url, shots):
         from selenium.webdriver.common.by import By
         from selenium.webdriver.common.keys import Keys
+        from selenium.common.exceptions import StaleElementReferenceException
         from selenium.webdriver.support.ui import WebDriverWait
         self.driver, self.url, self.shots = driver, url, shots
-        self.By, self.Keys, self.wait = By, Keys, WebDriverWait(driver, TIMEOUT)
+        self.Stale = StaleElementReferenceException
+        # The search filters as it is typed and pages load after a click: an
+        # element found a moment ago may be gone; it is looked for again.
+        self.By, self.Keys = By, Keys
+        self.wait = WebDriverWait(driver, TIMEOUT, ignored_exceptions=(self.Stale,))
+
+    def fresh(self, read):
+        """What read() gives once the page stands still long enough to read it."""
+        for _ in range(20):
+            try:
+                return read()
+            except self.Stale:
+                time.sleep(0.1)
+        return read()
 
     # Finding and waiting.
     def one(self, css):
@@ -75,16 +91,23 @@ class Session:
                         f'no page with the heading "{text}"')
 
     def shown_cards(self):
-        return [card.find_element(self.By.CSS_SELECTOR, "h2").text
-                for card in self.all(".cards > li") if card.is_displayed()]
+        return self.fresh(lambda: [card.find_element(self.By.CSS_SELECTOR, "h2").text
+                                   for card in self.all(".cards > li") if card.is_displayed()])
 
     def open_card(self, title):
-        for card in self.all(".cards > li a"):
-            if card.find_element(self.By.CSS_SELECTOR, "h2").text == title:
-                card.click()
-                self.until_heading(title)
-                return
-        raise AssertionError(f'no card "{title}" in {self.shown_cards()}')
+        def card_link():
+            for card in self.all(".cards > li a"):
+                if card.find_element(self.By.CSS_SELECTOR, "h2").text == title:
+                    return card
+            return None
+
+        def click():
+            card = card_link()
+            if card is None:
+                raise AssertionError(f'no card "{title}" in {self.shown_cards()}')
+            card.click()
+        self.fresh(click)
+        self.until_heading(title)
 
     def type_into(self, css, text):
         field = self.one(css)
@@ -225,7 +248,9 @@ def main():
             session.on_a_phone()
             session.log_out()
         except Exception as error:  # the reason, for the test's output
-            print(f"browser test failed: {type(error).__name__}: {error}", file=sys.stderr)
+            where = traceback.extract_tb(error.__traceback__)[-1]
+            print(f"browser test failed: {type(error).__name__}: {error}"
+                  f" (line {where.lineno}: {where.line})", file=sys.stderr)
             return 1
         finally:
             driver.quit()
