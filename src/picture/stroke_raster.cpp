@@ -69,8 +69,17 @@ void StrokeRaster::draw(std::span<const QPointF> points, QRgb color) {
     }
     ++stroke_;
     touched_.clear();
-    for (size_t i = 1; i < points.size(); ++i)
-        mark_segment(points[i - 1], points[i], i == 1, i + 1 == points.size());
+    // The ends are cut square where the stroke's first and last segments of
+    // any length meet them; points repeated at an end make no segment.
+    const auto moves = [&](size_t i) { return points[i] != points[i - 1]; };
+    size_t first = 1;
+    while (!moves(first))
+        ++first;
+    size_t last = points.size() - 1;
+    while (!moves(last))
+        --last;
+    for (size_t i = first; i <= last; ++i)
+        mark_segment(points[i - 1], points[i], i == first, i == last);
     mark_cap(points.back(), leaving_direction(points.rbegin(), points.rend(), points.back()));
     mark_cap(points.front(), leaving_direction(points.begin(), points.end(), points.front()));
     blend(color);

@@ -224,6 +224,19 @@ private Q_SLOTS:
         QCOMPARE(image.pixel(probe), to_qcolor(color).rgb());
     }
 
+    // A point pressed twice (the press and a first move onto the same pixel)
+    // leaves the end pointed, as one press does.
+    void repeatedEndPointsStayPointed() {
+        QImage once = transparent_image(40, 40);
+        draw_strokes(once, {{10, 35}, {20, 35}, marker(blue)}, red);
+        QImage repeated = transparent_image(40, 40);
+        draw_strokes(repeated, {{10, 35}, {10, 35}, {20, 35}, {20, 35}, marker(blue)}, red);
+        QCOMPARE(repeated, once);
+        // Beside the point the pixel is only half covered; a round end would
+        // cover most of it.
+        QVERIFY(qAlpha(once.pixel(9, 34)) < 150);
+    }
+
     void strokesCoverWhatLiesBelow() {
         QImage image(10, 10, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
