@@ -6,6 +6,7 @@ BUILD_DIR := build
 ifeq ($(SANITIZE),1)
 BUILD_DIR := build-sanitize
 CMAKE_FLAGS += -DQUILLOMATIC_SANITIZE=ON
+export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp
 endif
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
