@@ -11,6 +11,7 @@
 // Prints, never fails. Runs in a temporary program folder.
 
 #include "main_timer.h"
+#include "offscreen_bench.h"
 #include "tfrmmain.h"
 #include "tfrmpaper.h"
 
@@ -83,13 +84,7 @@ double tick_ms(Tfrmmain& main, int autosave_ticks) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform's notes about masks and stacking, once per paper,
-    // would bury the figures.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    use_quiet_offscreen_platform();
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::clamp(QByteArray(argv[1]).toInt(), 1, max_papers) : 500;
     QTemporaryDir home;

@@ -13,6 +13,7 @@
 //
 // Prints, never fails. Runs in a temporary program folder.
 
+#include "offscreen_bench.h"
 #include "paper_finder.h"
 #include "tfrmmain.h"
 #include "tfrmpaper.h"
@@ -127,13 +128,7 @@ void type_search(PaperListWindow& list, const QString& search) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform's notes about masks and stacking, once per paper,
-    // would bury the figures.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    use_quiet_offscreen_platform();
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::clamp(QByteArray(argv[1]).toInt(), 1, max_papers) : 5000;
     QTemporaryDir home;

@@ -70,6 +70,19 @@ std::string login_form_token(const ServerState& state, const std::string& form_c
     return token;
 }
 
+struct Credentials {
+    const std::string* name = nullptr;
+    const std::string* password = nullptr;
+};
+
+// The name and password of a login or registration form; neither after
+// answering 400 for the first one missing.
+Credentials credentials(const Request& req, Outcome& outcome) {
+    const std::string* name = field(req, user_field, outcome);
+    const std::string* password = name ? field(req, password_field, outcome) : nullptr;
+    return password ? Credentials{name, password} : Credentials{};
+}
+
 // What frees a login's attempts when its password is never checked.
 std::function<void()> never_checked(ServerState& state, const LoginLimiter::Ticket& ticket) {
     return [&state, ticket] { state.limiter.settle(ticket, false, now_ms()); };
@@ -79,8 +92,7 @@ Outcome login(ServerState& state, Request& req) {
     if (!login_form_accepted(req))
         return out_of_date_form();
     Outcome outcome;
-    const std::string* name = field(req, user_field, outcome);
-    const std::string* password = name ? field(req, password_field, outcome) : nullptr;
+    const auto [name, password] = credentials(req, outcome);
     if (!password)
         return outcome;
     const std::optional<Account> account = state.store.account(*name);
@@ -146,8 +158,7 @@ Outcome add_account(ServerState& state, Request& req) {
     if (!login_form_accepted(req))
         return out_of_date_form();
     Outcome outcome;
-    const std::string* name = field(req, user_field, outcome);
-    const std::string* password = name ? field(req, password_field, outcome) : nullptr;
+    const auto [name, password] = credentials(req, outcome);
     if (!password)
         return outcome;
     std::string problem = user_name_problem(*name);
