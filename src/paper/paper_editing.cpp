@@ -7,9 +7,11 @@
 #include "font_choice.h"
 #include "foreground.h"
 #include "message_box.h"
+#include "paper_file.h"
 #include "paper_host.h"
 #include "paper_pictures.h"
 #include "picture.h"
+#include "regular_file.h"
 #include "settings.h"
 #include "text_menu.h"
 #include "tfrmexp.h"
@@ -20,6 +22,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +38,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,7 +82,7 @@ PaperEditing::PaperEditing(Tfrmpaper& paper, PaperHost& host)
     connect(memo, &QWidget::customContextMenuRequested, this, [this, memo](const QPoint& pos) {
         text_menu_->popup(memo->mapToGlobal(pos), paper_.locked());
     });
-    connect(memo, &QTextEdit::textChanged, this, [this] { underline_urls(0); });
+    connect(memo, &QTextEdit::textChanged, this, &PaperEditing::underline_changed_urls);
     memo->viewport()->installEventFilter(this);
     paper_.installEventFilter(this);
     paper_.setAcceptDrops(true);
@@ -116,15 +121,42 @@ void PaperEditing::toggle_style(TextStyle style) {
     paper_.memo1->mergeCurrentCharFormat(style_change(style, !on));
 }
 
-void PaperEditing::underline_urls(int from) {
+void PaperEditing::underline_changed_urls() {
+    QTextDocument* document = paper_.memo1->document();
+    if (document != watched_document_) {
+        // A document of its own: every address in it is new.
+        watched_document_ = document;
+        connect(document, &QTextDocument::contentsChange, this,
+                [this, document](int position, int, int added) {
+                    if (document != watched_document_)
+                        return;
+                    changed_from_ = std::min(changed_from_, position);
+                    changed_to_ = std::max(changed_to_, position + added);
+                });
+        underline_urls(0, INT_MAX);
+    } else if (changed_from_ <= changed_to_) {
+        underline_urls(changed_from_, changed_to_);
+    }
+    changed_from_ = INT_MAX;
+    changed_to_ = -1;
+}
+
+void PaperEditing::underline_urls(int from, int to) {
     QTextEdit* memo = paper_.memo1;
-    QTextBlock first = memo->document()->findBlock(from);
+    const QTextDocument* document = memo->document();
+    QTextBlock first = document->findBlock(from);
     if (!first.isValid())
-        first = memo->document()->begin();
-    // Nothing changed before the first block searched: its addresses stay.
+        first = document->begin();
+    QTextBlock last = document->findBlock(to);
+    if (!last.isValid())
+        last = document->lastBlock();
+    // Nothing changed outside the blocks searched: their addresses stay.
+    const int searched_from = first.position();
+    const int searched_to = last.position() + last.length();
     QList<QTextEdit::ExtraSelection> links;
     for (const QTextEdit::ExtraSelection& link : memo->extraSelections()) {
-        if (link.cursor.selectionEnd() < first.position())
+        if (link.cursor.selectionEnd() < searched_from ||
+            link.cursor.selectionStart() >= searched_to)
             links.append(link);
     }
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
@@ -137,6 +169,8 @@ void PaperEditing::underline_urls(int from) {
             link.format.setFontUnderline(true);
             links.append(link);
         }
+        if (block == last)
+            break;
     }
     if (!links.isEmpty() || !memo->extraSelections().isEmpty())
         memo->setExtraSelections(links);
@@ -312,7 +346,7 @@ void PaperEditing::underline_urls_later(int from) {
     urls_pending_ = true;
     QTimer::singleShot(0, this, [this] {
         urls_pending_ = false;
-        underline_urls(urls_from_);
+        underline_urls(urls_from_, INT_MAX);
     });
 }
 
@@ -357,10 +391,15 @@ void PaperEditing::drop_file(const QString& path, std::optional<QPoint> text_pos
     } else if (action != DropAction::load_text) {
         return;
     }
-    QFile source(path);
-    if (source.open(QIODevice::ReadOnly))
-        load_text_file(source.readAll(), *paper_.memo1->document(),
-                       font_format(paper_.memo1->document()->defaultFont()));
+    const FileRead source = read_regular_file(path, max_paper_file_bytes);
+    const QString refused =
+        source.ok() ? load_text_file(source.bytes, *paper_.memo1->document(),
+                                     font_format(paper_.memo1->document()->defaultFont()))
+                    : source.error;
+    if (!refused.isEmpty())
+        MessageBoxes::show(&paper_, QMessageBox::Warning, QStringLiteral("Quillomatic"),
+                           QStringLiteral("\"%1\" was not loaded: %2.")
+                               .arg(QDir::toNativeSeparators(path), refused));
 }
 
 void PaperEditing::scroll_extra(const QWheelEvent& event) {

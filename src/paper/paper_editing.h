@@ -5,7 +5,9 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QTextDocument>
 
+#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -90,10 +92,13 @@ protected:
 
 private:
     void toggle_style(TextStyle style);
-    // Underlines the addresses in the text without touching the text's own
-    // formats, which the paper file keeps; those before the block at the
-    // position are kept as they are.
-    void underline_urls(int from);
+    // Underlines the addresses in the blocks from the one at `from` to the
+    // one at `to` without touching the text's own formats, which the paper
+    // file keeps; the addresses in other blocks are kept as they are.
+    void underline_urls(int from, int to);
+    // Underlines the addresses where the text changed since the last time:
+    // typing into a long text searches the block typed into, not the text.
+    void underline_changed_urls();
     void scroll_extra(const QWheelEvent& event);
     bool open_link_at(const QPoint& viewport_pos);
     bool take_drop(QWidget* target, QEvent* event);
@@ -113,4 +118,8 @@ private:
     std::function<bool()> web_view_busy_;
     bool urls_pending_ = false;
     int urls_from_ = 0;
+    // The document whose changes are noted, and the stretch they cover.
+    QPointer<QTextDocument> watched_document_;
+    int changed_from_ = INT_MAX;
+    int changed_to_ = -1;
 };

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void urls_are_underlined_without_changing_the_text();
+    void typing_underlines_the_urls_where_it_changed_the_text();
     void double_click_on_a_url_opens_it_data();
     void double_click_on_a_url_opens_it();
     void dropped_files_data();
@@ -86,6 +88,40 @@ void TestPaperViews::urls_are_underlined_without_changing_the_text() {
     QVERIFY(!at.charFormat().fontUnderline());
     paper->memo1->setPlainText("no more links");
     QVERIFY(paper->memo1->extraSelections().isEmpty());
+}
+
+namespace {
+
+QStringList underlined(const Tfrmpaper* paper) {
+    QStringList texts;
+    for (const QTextEdit::ExtraSelection& link : paper->memo1->extraSelections())
+        texts.append(link.cursor.selectedText());
+    texts.sort();
+    return texts;
+}
+
+} // namespace
+
+// Only the paragraphs typed into are searched again; the addresses in the
+// others stay underlined where they moved.
+void TestPaperViews::typing_underlines_the_urls_where_it_changed_the_text() {
+    Tfrmpaper* paper = host->make_paper("first www.one.example\nsecond\nthird http://three.example");
+    QTextCursor second(paper->memo1->document()->findBlockByNumber(1));
+    second.movePosition(QTextCursor::EndOfBlock);
+    paper->memo1->setTextCursor(second);
+    QTest::keyClicks(paper->memo1, " www.two.example");
+    QCOMPARE(underlined(paper),
+             (QStringList{"http://three.example", "www.one.example", "www.two.example"}));
+
+    QTextCursor first(paper->memo1->document());
+    first.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    paper->memo1->setTextCursor(first);
+    QTest::keyClick(paper->memo1, Qt::Key_Delete);
+    QCOMPARE(underlined(paper), (QStringList{"http://three.example", "www.two.example"}));
+
+    QTest::keyClicks(paper->memo1, "new www.again.example");
+    QCOMPARE(underlined(paper),
+             (QStringList{"http://three.example", "www.again.example", "www.two.example"}));
 }
 
 void TestPaperViews::double_click_on_a_url_opens_it_data() {
