@@ -192,6 +192,11 @@ bool Tfrmmain::load_paper_file(const QString& path, QString* why_not) {
     auto content = read_paper_file(path, why_not);
     if (!content || !content->record.visible)
         return false;
+    if (const QString too_long = text_too_long(*content->body); !too_long.isEmpty()) {
+        if (why_not)
+            *why_not = QStringLiteral("it holds ") + too_long;
+        return false;
+    }
     enter_paper(open_paper(std::move(*content)));
     return true;
 }
@@ -219,6 +224,8 @@ QString Tfrmmain::restore_paper_file(const QString& path) {
     auto content = read_paper_file(path);
     if (!content)
         return QStringLiteral("invalid data file");
+    if (const QString too_long = text_too_long(*content->body); !too_long.isEmpty())
+        return QStringLiteral("The paper stays in the trash can: it holds %1.").arg(too_long);
     // A restore whose write failed left the paper shown; a second window
     // would save over what the user typed into the first.
     for (Tfrmpaper* shown : paper_list) {

@@ -1,5 +1,6 @@
 #include "dropped_files.h"
 
+#include "paper_file.h"
 #include "rtf.h"
 #include "text_style.h"
 
@@ -24,8 +25,20 @@ QString script_question(const QString& path) {
         .arg(QFileInfo(path).fileName());
 }
 
-void load_text_file(QByteArrayView bytes, QTextDocument& document,
-                    const QTextCharFormat& plain_format) {
-    if (rtf::read(bytes, document) == rtf::ReadStatus::not_rtf)
-        set_plain_text(document, QString::fromUtf8(bytes), plain_format);
+QString load_text_file(QByteArrayView bytes, QTextDocument& document,
+                       const QTextCharFormat& plain_format) {
+    // Read aside first: a text too long for a paper leaves the paper's own
+    // text as it is.
+    QTextDocument rich;
+    if (rtf::read(bytes, rich) != rtf::ReadStatus::not_rtf) {
+        QString too_long = text_too_long(rich);
+        if (too_long.isEmpty())
+            rtf::read(bytes, document);
+        return too_long;
+    }
+    const QString text = QString::fromUtf8(bytes);
+    QString too_long = text_too_long(text);
+    if (too_long.isEmpty())
+        set_plain_text(document, text, plain_format);
+    return too_long;
 }

@@ -31,6 +31,8 @@ DropAction drop_action(const QString& path, bool text_visible, bool locked, bool
 QString script_question(const QString& path);
 
 // Replaces the document's content with a file's bytes: rich text when they
-// are RTF, plain UTF-8 text in the format otherwise.
-void load_text_file(QByteArrayView bytes, QTextDocument& document,
+// are RTF, plain UTF-8 text in the format otherwise. A text too long for a
+// paper leaves the document as it is; the result then says why
+// (text_too_long), else it is empty.
+QString load_text_file(QByteArrayView bytes, QTextDocument& document,
                     const QTextCharFormat& plain_format);

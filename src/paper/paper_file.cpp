@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBlock>
 
+#include <algorithm>
 #include <cerrno>
 
 QByteArray paper_file_bytes(const PaperRecord& record, const QTextDocument& body,
@@ -77,6 +79,39 @@ bool is_whole_paper_file_bytes(const QByteArray& bytes) {
     QTextDocument document;
     return rtf::read(bytes, document) == rtf::ReadStatus::ok &&
            read_header_line(rtf::take_header_line(document)).has_value();
+}
+
+QString text_too_long(qsizetype characters, qsizetype longest_paragraph) {
+    if (longest_paragraph > max_paragraph_characters)
+        return QStringLiteral("a paragraph of %L1 characters, and a paper shows up to %L2 in "
+                              "one paragraph")
+            .arg(longest_paragraph)
+            .arg(max_paragraph_characters);
+    if (characters > max_text_characters)
+        return QStringLiteral("%L1 characters of text, and a paper shows up to %L2")
+            .arg(characters)
+            .arg(max_text_characters);
+    return {};
+}
+
+QString text_too_long(const QTextDocument& text) {
+    qsizetype longest = 0;
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+        longest = std::max<qsizetype>(longest, block.length() - 1);
+    return text_too_long(text.characterCount() - 1, longest);
+}
+
+QString text_too_long(QStringView text) {
+    qsizetype longest = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == u'\n' || text[i] == u'\r' ||
+            text[i] == QChar::ParagraphSeparator) {
+            longest = std::max(longest, i - start);
+            start = i + 1;
+        }
+    }
+    return text_too_long(text.size(), longest);
 }
 
 std::optional<PaperFileContent> read_paper_file(const QString& path, QString* why_not) {

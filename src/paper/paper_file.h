@@ -35,6 +35,21 @@ QString save_paper_file(const QString& paper_id, const QByteArray& bytes,
 // No paper is that large: a larger file is not read at all.
 inline constexpr qint64 max_paper_file_bytes = 64 * 1024 * 1024;
 
+// Qt lays a paragraph out whole, each time the paper's width changes, at
+// about a quarter of a second a million characters on a quiet machine, and a
+// text of many paragraphs in steps that grow slower as it grows. A paper
+// holding more would stall the program: it is not shown, and its file is
+// left as it is.
+inline constexpr qsizetype max_paragraph_characters = 1 << 20;
+inline constexpr qsizetype max_text_characters = 16 << 20;
+
+// What makes a text too long for a paper ("a paragraph of 2,000,000
+// characters, ..."), or an empty string when it fits.
+QString text_too_long(qsizetype characters, qsizetype longest_paragraph);
+QString text_too_long(const QTextDocument& text);
+// Paragraphs end at line ends.
+QString text_too_long(QStringView text);
+
 // Reads a paper file. std::nullopt when the file cannot be read (it is not a
 // regular file, or larger than max_paper_file_bytes) or is not a paper file
 // (empty or unreadable header line); why_not then says which.

@@ -1,6 +1,7 @@
 #include "paper_text.h"
 
 #include "message_box.h"
+#include "paper_file.h"
 #include "paper_pictures.h"
 #include "picture.h"
 #include "rtf.h"
@@ -43,6 +44,16 @@ bool takes_image(const QMimeData* source) {
     return has_image(source) && source->text().trimmed().isEmpty();
 }
 
+// Tells the user why the text is not taken, when it is too long for a paper.
+bool refused_as_too_long(QWidget* paper, const QString& too_long) {
+    if (too_long.isEmpty())
+        return false;
+    MessageBoxes::show(paper, QMessageBox::Warning, QStringLiteral("Quillomatic"),
+                       QStringLiteral("This text was not put into the paper: it holds %1.")
+                           .arg(too_long));
+    return true;
+}
+
 } // namespace
 
 PaperText::PaperText(QWidget* parent) : QTextEdit(parent) {}
@@ -66,6 +77,8 @@ void PaperText::insertFromMimeData(const QMimeData* source) {
     if (source->hasFormat(paper_rtf)) {
         QTextDocument copied;
         rtf::read(source->data(paper_rtf), copied);
+        if (refused_as_too_long(this, text_too_long(copied)))
+            return;
         textCursor().insertFragment(QTextDocumentFragment(&copied));
         rtf::copy_pictures(copied, *document());
         return;
@@ -77,6 +90,8 @@ void PaperText::insertFromMimeData(const QMimeData* source) {
                                QStringLiteral("This picture is too large for a paper."));
         return;
     }
+    if (source->hasText() && refused_as_too_long(this, text_too_long(source->text())))
+        return;
     QTextEdit::insertFromMimeData(source);
 }
 

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void failed_paper_save_keeps_the_program_open_data();
     void failed_paper_save_keeps_the_program_open();
     void failed_restore_leaves_the_paper_in_the_trash_can();
+    void paper_too_long_to_show_is_left_in_its_file();
     void picture_papers_come_back_after_a_restart();
     void unreadable_picture_shows_the_placeholder_while_it_is_reported();
     void bar_height_lays_out_every_visible_paper_data();
@@ -157,6 +158,42 @@ void TestTfrmmain::failed_restore_leaves_the_paper_in_the_trash_can() {
     QCOMPARE(main_controller.restore_paper_file(file), QString());
     QCOMPARE(main_controller.paper_list.size(), 2);
     QVERIFY(read_paper_file(file)->record.visible);
+}
+
+// Laying out its paragraph would stall the program for seconds: the paper is
+// not shown, neither at the start nor from the trash can, and its file stays
+// as it was.
+void TestTfrmmain::paper_too_long_to_show_is_left_in_its_file() {
+    Tfrmmain main_controller(clock);
+    QTextDocument body;
+    body.setPlainText("short\n" + QString(max_paragraph_characters + 1, u'x'));
+    PaperRecord record;
+    record.created = 46000.5;
+    const QString file = path("data/" + paper_id_of_day_count(record.created));
+    QVERIFY(QDir().mkpath(path("data")));
+    QVERIFY(save_paper_file(paper_id_of_day_count(record.created),
+                            paper_file_bytes(record, body, {}), path("data"), path("."))
+                .isEmpty());
+    auto file_bytes = [&file] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    const QByteArray bytes = file_bytes();
+
+    QString why_not;
+    QVERIFY(!main_controller.load_paper_file(file, &why_not));
+    QCOMPARE(why_not, QString("it holds a paragraph of 1,048,577 characters, and a paper shows "
+                              "up to 1,048,576 in one paragraph"));
+    QVERIFY(main_controller.paper_list.isEmpty());
+    QCOMPARE(file_bytes(), bytes);
+
+    record.visible = false;
+    QVERIFY(save_paper_file(paper_id_of_day_count(record.created),
+                            paper_file_bytes(record, body, {}), path("data"), path("."))
+                .isEmpty());
+    QVERIFY(main_controller.restore_paper_file(file).startsWith("The paper stays in the trash can"));
+    QVERIFY(main_controller.paper_list.isEmpty());
+    QVERIFY(!read_paper_file(file)->record.visible);
 }
 
 void TestTfrmmain::unreadable_picture_shows_the_placeholder_while_it_is_reported() {

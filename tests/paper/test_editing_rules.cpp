@@ -1,4 +1,5 @@
 #include "dropped_files.h"
+#include "paper_file.h"
 #include "paper_pictures.h"
 #include "text_style.h"
 #include "url_detection.h"
@@ -27,6 +28,9 @@ private Q_SLOTS:
     void script_question_names_the_file_only();
     void dropped_file_content_data();
     void dropped_file_content();
+    void text_too_long_for_a_paper_data();
+    void text_too_long_for_a_paper();
+    void text_of_many_paragraphs_has_a_limit_of_its_own();
     void style_toggle_touches_its_own_style_data();
     void style_toggle_touches_its_own_style();
     void font_change_holds_what_changed_data();
@@ -157,27 +161,72 @@ void TestEditingRules::dropped_file_content_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("refused");
     QTest::newRow("rtf as rich text")
-        << QByteArray("{\\rtf1\\ansi {\\b strong} words}") << "strong words" << true;
+        << QByteArray("{\\rtf1\\ansi {\\b strong} words}") << "strong words" << true << "";
     QTest::newRow("plain utf-8 text")
         << QByteArray("line 1\n{\\b not rtf}\xc3\xa9")
-        << QString::fromUtf8("line 1\n{\\b not rtf}\xc3\xa9") << false;
+        << QString::fromUtf8("line 1\n{\\b not rtf}\xc3\xa9") << false << "";
+    const QByteArray too_long(max_paragraph_characters + 1, 'x');
+    const QString why = "a paragraph of 1,048,577 characters, and a paper shows up to "
+                        "1,048,576 in one paragraph";
+    QTest::newRow("plain text too long") << QByteArray("short\n" + too_long) << "old text"
+                                         << false << why;
+    QTest::newRow("rtf too long") << QByteArray("{\\rtf1\\ansi " + too_long + "}") << "old text"
+                                  << false << why;
 }
 
 void TestEditingRules::dropped_file_content() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QFETCH(bool, bold);
+    QFETCH(QString, refused);
     QTextDocument document;
     document.setPlainText(QStringLiteral("old text"));
-    load_text_file(bytes, document, font_format(QFont(QStringLiteral("DejaVu Serif"), 9)));
+    QCOMPARE(load_text_file(bytes, document, font_format(QFont(QStringLiteral("DejaVu Serif"), 9))),
+             refused);
     QCOMPARE(document.toPlainText(), text);
+    if (!refused.isEmpty())
+        return;
     QTextCursor first(&document);
     first.setPosition(1);
     QCOMPARE(has_style(first.charFormat(), TextStyle::bold), bold);
     // Plain text has the paper's font of its own; rich text its own formats.
     QCOMPARE(first.charFormat().fontFamilies().toStringList().value(0) == "DejaVu Serif",
              !bytes.startsWith("{\\rtf"));
+}
+
+void TestEditingRules::text_too_long_for_a_paper_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("why");
+    const QString longest(max_paragraph_characters, u'x');
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("longest paragraph") << "ab\n" + longest + "\ncd" << "";
+    QTest::newRow("one more after a line feed")
+        << "ab\n" + longest + "x"
+        << "a paragraph of 1,048,577 characters, and a paper shows up to 1,048,576 in one "
+           "paragraph";
+    QTest::newRow("one more after a carriage return") << "ab\r" + longest + "x"
+                                                      << "a paragraph of 1,048,577 characters, "
+                                                         "and a paper shows up to 1,048,576 in "
+                                                         "one paragraph";
+    QTest::newRow("paragraph separators end paragraphs")
+        << longest + QChar::ParagraphSeparator + longest << "";
+}
+
+void TestEditingRules::text_too_long_for_a_paper() {
+    QFETCH(QString, text);
+    QFETCH(QString, why);
+    QCOMPARE(text_too_long(text), why);
+    QTextDocument document;
+    document.setPlainText(text);
+    QCOMPARE(text_too_long(document), why);
+}
+
+void TestEditingRules::text_of_many_paragraphs_has_a_limit_of_its_own() {
+    QCOMPARE(text_too_long(max_text_characters, 80), QString());
+    QCOMPARE(text_too_long(max_text_characters + 1, 80),
+             QString("16,777,217 characters of text, and a paper shows up to 16,777,216"));
 }
 
 void TestEditingRules::style_toggle_touches_its_own_style_data() {

@@ -1,4 +1,5 @@
 #include "fake_paper_host.h"
+#include "message_box.h"
 #include "paper_editing.h"
 #include "paper_file.h"
 #include "picture.h"
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void dropped_picture_file_goes_in_data();
     void dropped_picture_file_goes_in();
     void copied_pictures_reach_another_paper();
+    void text_too_long_for_a_paper_is_not_pasted_data();
+    void text_too_long_for_a_paper_is_not_pasted();
     void title_that_does_not_fit_ends_in_an_ellipsis_data();
     void title_that_does_not_fit_ends_in_an_ellipsis();
 
@@ -264,6 +267,47 @@ void TestPaperContent::copied_pictures_reach_another_paper() {
     QCOMPARE(pictures.size(), 1);
     QCOMPARE(pictures[0].picture.data, bytes);
     QCOMPARE(pictures[0].size, pictures_in(*from->memo1->document())[0].size);
+}
+
+void TestPaperContent::text_too_long_for_a_paper_is_not_pasted_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("paragraph_length");
+    QTest::addColumn<bool>("pasted");
+    const int longest = int(max_paragraph_characters);
+    QTest::newRow("plain text at the limit") << "text/plain" << longest << true;
+    QTest::newRow("plain text over the limit") << "text/plain" << longest + 1 << false;
+    QTest::newRow("a paper's copy over the limit")
+        << "application/x-quillomatic-rtf" << longest + 1 << false;
+}
+
+// Qt would stall for seconds laying such a paragraph out, and the paper
+// would not be shown at the next start.
+void TestPaperContent::text_too_long_for_a_paper_is_not_pasted() {
+    QFETCH(QString, format);
+    QFETCH(int, paragraph_length);
+    QFETCH(bool, pasted);
+    const QString line(paragraph_length, u'x');
+    auto* clipboard = new QMimeData;
+    if (format == "text/plain") {
+        clipboard->setText(line);
+    } else {
+        QTextDocument copied;
+        copied.setPlainText(line);
+        clipboard->setData(format, rtf::write(copied));
+    }
+    QGuiApplication::clipboard()->setMimeData(clipboard);
+    Tfrmpaper* paper = host->make_paper("kept");
+    const qsizetype asked = MessageBoxes::answered_texts().size();
+    if (!pasted)
+        MessageBoxes::set_next_answer(QMessageBox::Ok);
+
+    paper->editing->paste1Click();
+
+    QCOMPARE(paper->memo1->toPlainText().size(), pasted ? 4 + paragraph_length : 4);
+    const QStringList told = MessageBoxes::answered_texts().mid(asked);
+    QCOMPARE(told.size(), pasted ? 0 : 1);
+    if (!pasted)
+        QVERIFY2(told[0].contains("a paragraph of 1,048,577 characters"), qPrintable(told[0]));
 }
 
 void TestPaperContent::title_that_does_not_fit_ends_in_an_ellipsis_data() {
