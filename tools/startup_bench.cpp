@@ -8,11 +8,15 @@
 //     CPU time it used until then (less disturbed by other work on the
 //     machine than the times) and its resident memory then,
 // each also per paper, so that growth faster than linear shows. Then, for each
-// line length, the same for one paper holding a single line without a place
-// to break it, and the time a later start takes to forward such a line as a
-// new paper (at most 127 KiB: the longest argument Linux passes).
+// size, the same for one large paper:
+//   --line        a single line without a place to break it, and the time a
+//                 later start takes to forward such a line as a new paper (at
+//                 most 127 KiB: the longest argument Linux passes);
+//   --paragraph   a single paragraph of words;
+//   --paragraphs  paragraphs of about 60 characters each.
 //
-//   startup-bench [N...] [--line KiB...]     default: 100 500 1000 2000 --line 128 512 1024
+//   startup-bench [N...] [--line KiB...] [--paragraph KiB...] [--paragraphs KiB...]
+//   default: 100 500 1000 2000 --line 128 512 1024
 //
 // Needs DISPLAY: run it under `xvfb-run -a` or on ../shared/tools/desktop.
 // Use a display of its own: every window mapped there is counted. The program
@@ -26,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -44,7 +49,7 @@
 namespace {
 
 constexpr int max_papers = 10'000;
-constexpr int max_line_kib = 16 * 1024;
+constexpr int max_line_kib = 64 * 1024;
 constexpr qsizetype max_argument = 127 * 1024;
 constexpr int paper_size = 300;
 constexpr qint64 give_up_ms = 600'000;
@@ -272,6 +277,35 @@ void measure_papers(int count) {
     print_figures(run_program(folder.path(), count), count);
 }
 
+// About `kib` KiB of words, with a paragraph break every `paragraph_length`
+// characters (never, when 0).
+QString words(int kib, int paragraph_length) {
+    static const QString word = QStringLiteral("notes ");
+    QString text;
+    const qsizetype size = qsizetype(kib) * 1024;
+    text.reserve(size);
+    while (text.size() < size) {
+        text += word;
+        if (paragraph_length > 0 && text.size() % paragraph_length < word.size())
+            text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+void measure_large_paper(int kib, const QString& text, const char* what) {
+    QTemporaryDir folder;
+    auto fill = [&text](QTextDocument& body, int) { body.setPlainText(text); };
+    if (!write_papers(folder.path(), 1, fill)) {
+        std::printf("a paper of %d KiB: could not write the paper file\n", kib);
+        return;
+    }
+    // A text too long for a paper is left in its file and reported.
+    const QString too_long = text_too_long(text);
+    std::printf("one paper holding %s of %d KiB%s:\n", what, kib,
+                too_long.isEmpty() ? "" : " (not shown: too long)");
+    print_figures(run_program(folder.path(), too_long.isEmpty() ? 1 : 0), 1);
+}
+
 void measure_long_line(int kib) {
     const QString line(qsizetype(kib) * 1024, QLatin1Char('x'));
     QTemporaryDir folder;
@@ -310,35 +344,42 @@ int main(int argc, char* argv[]) {
     // The benchmark itself only writes files; the program shows the windows.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Sizes in KiB for each kind of large paper, after its option.
     QList<int> counts;
-    QList<int> line_kib;
-    bool lines = false;
+    QMap<QString, QList<int>> sizes;
+    QString kind;
     for (const QString& arg : app.arguments().mid(1)) {
-        if (arg == QLatin1String("--line")) {
-            lines = true;
+        if (arg == QLatin1String("--line") || arg == QLatin1String("--paragraph") ||
+            arg == QLatin1String("--paragraphs")) {
+            kind = arg;
+            sizes[kind];
             continue;
         }
         bool ok = false;
         const int value = arg.toInt(&ok);
-        const int most = lines ? max_line_kib : max_papers;
+        const int most = kind.isEmpty() ? max_papers : max_line_kib;
         if (!ok || value < 1 || value > most) {
             std::fprintf(stderr, "startup-bench: %s go from 1 to %d\n",
-                         lines ? "line lengths in KiB" : "paper counts", most);
+                         kind.isEmpty() ? "paper counts" : "sizes in KiB", most);
             return 2;
         }
-        (lines ? line_kib : counts).append(value);
+        (kind.isEmpty() ? counts : sizes[kind]).append(value);
     }
-    if (counts.isEmpty() && !lines)
+    if (app.arguments().size() == 1) {
         counts = {100, 500, 1000, 2000};
-    if (line_kib.isEmpty() && app.arguments().size() == 1)
-        line_kib = {128, 512, 1024};
+        sizes[QStringLiteral("--line")] = {128, 512, 1024};
+    }
     if (!MapCounter().ok()) {
         std::fprintf(stderr, "startup-bench: cannot connect to the X display\n");
         return 2;
     }
     for (int count : counts)
         measure_papers(count);
-    for (int kib : line_kib)
+    for (int kib : sizes.value(QStringLiteral("--line")))
         measure_long_line(kib);
+    for (int kib : sizes.value(QStringLiteral("--paragraph")))
+        measure_large_paper(kib, words(kib, 0), "a paragraph of words");
+    for (int kib : sizes.value(QStringLiteral("--paragraphs")))
+        measure_large_paper(kib, words(kib, 60), "short paragraphs");
     return 0;
 }
