@@ -7,6 +7,7 @@
 //   - the time until the program is idle (no CPU time used for 300 ms), the
 //     CPU time it used until then (less disturbed by other work on the
 //     machine than the times) and its resident memory then,
+//   - the time from SIGTERM until the process is gone (every file written),
 // each also per paper, so that growth faster than linear shows. Then, for each
 // size, the same for one large paper:
 //   --line        a single line without a place to break it, and the time a
@@ -202,6 +203,7 @@ struct Figures {
     qint64 cpu_ms = -1;
     long resident_kb = -1;
     bool ended = false; // within 120 s of SIGTERM
+    qint64 exit_ms = -1; // from SIGTERM until the process is gone
 };
 
 // Starts the program on the folder and waits until it shows `windows` windows,
@@ -233,8 +235,12 @@ Figures run_program(
         then();
     }
 
+    QElapsedTimer ending;
+    ending.start();
     ::kill(static_cast<pid_t>(instance->processId()), SIGTERM);
     figures.ended = instance->waitForFinished(120'000);
+    if (figures.ended)
+        figures.exit_ms = ending.elapsed();
     delete later;
     delete instance;
     return figures;
@@ -262,7 +268,9 @@ void print_figures(const Figures& figures, int count) {
             std::printf("  %6.1f KB per paper", double(figures.resident_kb) / count);
         std::printf("\n");
     }
-    if (!figures.ended)
+    if (figures.ended)
+        print_figure("ended after SIGTERM in", figures.exit_ms, count);
+    else
         std::printf("  the program did not end within 120 s of SIGTERM\n");
     std::fflush(stdout);
 }

@@ -3,6 +3,7 @@
 #include "display.h"
 #include "message_box.h"
 #include "private_folder.h"
+#include "process_end.h"
 #include "program_folder.h"
 #include "single_instance.h"
 #include "termination_signals.h"
@@ -156,7 +157,11 @@ int run_instance(SingleInstance& instance, const QStringList& arguments, bool wi
     });
     const int code = QApplication::exec();
     going_away = nullptr;
-    return code;
+    // The close query wrote every file. The windows go with the process,
+    // all at once on the X server's side: destroying thousands of papers one
+    // by one would take seconds.
+    instance.release();
+    end_process_now(code);
 }
 
 } // namespace

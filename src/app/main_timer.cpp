@@ -114,8 +114,7 @@ void RegistryTimerHost::run_repeat_script(int position, qint64 now_ms) {
 }
 
 QString RegistryTimerHost::save_paper(int position) {
-    Tfrmpaper& paper = *main_.paper_list[position];
-    return main_.unsaved().unchanged(paper) ? QString() : paper.save_paper();
+    return main_.save_if_changed(*main_.paper_list[position]);
 }
 
 void RegistryTimerHost::show_balloon(int kind, const QString& title, const QString& text) {

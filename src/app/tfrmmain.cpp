@@ -439,6 +439,10 @@ bool Tfrmmain::close_query() {
     return false;
 }
 
+QString Tfrmmain::save_if_changed(Tfrmpaper& paper) {
+    return unsaved_->unchanged(paper) ? QString() : paper.save_paper();
+}
+
 QStringList Tfrmmain::save_everything(bool hide_saved) {
     QSet<QString> ids;
     QStringList errors;
@@ -447,7 +451,7 @@ QStringList Tfrmmain::save_everything(bool hide_saved) {
         if (!paper->isVisible())
             continue;
         // A paper whose file cannot be written stays where the user sees it.
-        if (const QString error = paper->save_paper(); !error.isEmpty())
+        if (const QString error = save_if_changed(*paper); !error.isEmpty())
             errors.append(error);
         else if (hide_saved && settings_.useMultiActive)
             paper->hide();

@@ -79,6 +79,10 @@ public:
 
     // What the paper files do not hold yet.
     UnsavedPapers& unsaved() { return *unsaved_; }
+    // Saves the paper unless its file holds it as it is (an untouched
+    // paper's file may have been written by another version, in other
+    // bytes: it stays as it is). Returns what went wrong.
+    QString save_if_changed(Tfrmpaper& paper);
 
     // The script engine, and the paper for which a script run was last
     // begun: the engine's events and the paper object act on it.

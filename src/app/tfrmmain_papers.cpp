@@ -19,6 +19,7 @@
 #include "tray_menu.h"
 #include "unsaved_papers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -33,6 +34,7 @@ namespace {
 
 const QString setting = QStringLiteral("setting");
 constexpr int paper_id_length = 17;
+constexpr qsizetype papers_between_events = 50;
 
 } // namespace
 
@@ -107,6 +109,11 @@ void Tfrmmain::load_text_papers(const QHash<QString, QString>& copies, StartRepo
         if (!copy.isEmpty())
             report.recovered.append(
                 paper_menu_caption(paper->title(), paper->memo1->toPlainText(), paper->paper_id()));
+        // The window system's answers to the windows shown so far are taken
+        // in now and then: left to pile up until the end, each answer would
+        // be looked for in an ever longer queue.
+        if (paper_list.size() % papers_between_events == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     report.skipped = int(files.skipped.size());
     const SkippedLog log = write_skipped_log(::program_folder(), files.skipped);

@@ -33,8 +33,13 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
 }
 
 SingleInstance::~SingleInstance() {
+    release();
+}
+
+void SingleInstance::release() {
     if (server_)
         server_->close();
+    lock_.unlock();
 }
 
 SingleInstance::Claim SingleInstance::claim() {

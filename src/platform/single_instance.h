@@ -53,6 +53,10 @@ public:
     // Returns why the arguments could not be handed over, or an empty text.
     QString forward(const QStringList& arguments, int connect_wait_ms = 10'000);
 
+    // Stops listening and gives the lock up, for an instance that ends
+    // without destroying its objects.
+    void release();
+
 private:
     // The lock names a process of this machine that does not hold it.
     bool left_behind() const;

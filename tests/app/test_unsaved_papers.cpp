@@ -147,7 +147,17 @@ void TestUnsavedPapers::untouched_papers_cost_nothing() {
         main_controller.create_text_paper()->memo1->setPlainText(QString::number(n));
     QVERIFY(main_controller.close_query());
     QCOMPARE(QDir(path("recovery")).entryList(QDir::Files), QStringList());
+    // A file in other bytes than this version writes, as another version
+    // may have written it.
+    const QString other_bytes = path("data/" + main_controller.paper_list[0]->paper_id());
+    const auto content = read_paper_file(other_bytes);
+    QVERIFY(content);
+    QVERIFY(save_paper_file(content->file_name,
+                            paper_file_bytes(content->record, *content->body, QTextCharFormat()),
+                            path("data"), path("."))
+                .isEmpty());
     const QDateTime saved = QFileInfo(path("data")).lastModified();
+    const QDateTime written = QFileInfo(other_bytes).lastModified();
     // Loaded papers are saved as loaded: no copy, and the autosave writes
     // nothing.
     Tfrmmain next(clock);
@@ -160,6 +170,13 @@ void TestUnsavedPapers::untouched_papers_cost_nothing() {
     next.main_timer->Timer1Timer();
     QCOMPARE(QDir(path("recovery")).entryList(QDir::Files), QStringList());
     QCOMPARE(QFileInfo(path("data")).lastModified(), saved);
+    // Nor does the exit write them: only the paper typed into.
+    Tfrmpaper* typed_into = next.paper_list[1];
+    typed_into->memo1->setPlainText("typed");
+    QVERIFY(next.close_query());
+    QCOMPARE(QFileInfo(other_bytes).lastModified(), written);
+    QCOMPARE(read_paper_file(path("data/" + typed_into->paper_id()))->body->toPlainText(),
+             QString("typed"));
 }
 
 void TestUnsavedPapers::next_start_reads_the_copy() {
