@@ -74,7 +74,7 @@ void MainTimer::back_up(double now) {
 void MainTimer::autosave() {
     QStringList errors;
     for (int position = 0; position < host_.paper_count(); ++position) {
-        if (!host_.paper_values(position).visible)
+        if (!host_.paper_shown(position))
             continue;
         if (const QString error = host_.save_paper(position); !error.isEmpty())
             errors.append(error);
@@ -89,13 +89,22 @@ int RegistryTimerHost::paper_count() const {
     return int(main_.paper_list.size());
 }
 
+bool RegistryTimerHost::paper_shown(int position) const {
+    return main_.paper_list[position]->isVisible();
+}
+
 PaperTimerValues RegistryTimerHost::paper_values(int position) const {
     const Tfrmpaper& paper = *main_.paper_list[position];
     PaperTimerValues values;
-    values.visible = paper.isVisible();
     values.expire_date = paper.expire_date();
-    values.expiry_fired = paper.expiry_fired();
     values.script_interval = paper.script_interval();
+    // Most papers have nothing due. The tick asks every paper every second:
+    // their windows are left alone, and so is the paper id, which is made
+    // from the creation time each time it is asked for.
+    if (values.expire_date == 0 && values.script_interval <= 0)
+        return values;
+    values.visible = paper.isVisible();
+    values.expiry_fired = paper.expiry_fired();
     values.script_last_run = paper.script_last_run();
     values.script_held = main_.script_held(paper);
     return values;

@@ -18,6 +18,11 @@ public:
     virtual ~TimerHost() = default;
 
     virtual int paper_count() const = 0;
+    // Only shown papers are saved.
+    virtual bool paper_shown(int position) const = 0;
+    // What the timer needs to know of the paper to see what is due. A paper
+    // with neither an expiry date nor a repeat has nothing due: the values
+    // beyond those two may be left out.
     virtual PaperTimerValues paper_values(int position) const = 0;
     // The paper's expiry action: marks it fired, then fades it or brings it
     // to the front as the paper says.
@@ -77,6 +82,7 @@ public:
     explicit RegistryTimerHost(Tfrmmain& main) : main_(main) {}
 
     int paper_count() const override;
+    bool paper_shown(int position) const override;
     PaperTimerValues paper_values(int position) const override;
     void expire_paper(int position) override;
     bool script_engine_busy() const override;

@@ -48,6 +48,7 @@ public:
     std::function<void()> while_error_shown;
 
     int paper_count() const override { return int(papers.size()); }
+    bool paper_shown(int position) const override { return papers[position].values.visible; }
     PaperTimerValues paper_values(int position) const override { return papers[position].values; }
     void expire_paper(int position) override {
         papers[position].values.expiry_fired = true;
