@@ -1,51 +1,13 @@
 #include "text_menu.h"
 
 #include "paper_editing.h"
+#include "shortcuts_in_use.h"
 
-#include <QFocusEvent>
 #include <QMenu>
 #include <QTextEdit>
 
-// Gives the menu's actions their shortcuts while the text control has the
-// keyboard, and takes them away when it loses it to anything but the menu.
-// Shortcuts live in one map for the whole application, whose every insertion
-// and removal walks it: with shortcuts only on the paper in use it stays
-// short, however many papers there are, and neither the start nor the exit
-// pays for each paper again and again.
-class ShortcutsWhileFocused : public QObject {
-public:
-    ShortcutsWhileFocused(QTextEdit* memo1, QList<std::pair<QAction*, QKeySequence>> shortcuts)
-        : QObject(memo1), shortcuts_(std::move(shortcuts)) {
-        memo1->installEventFilter(this);
-        if (memo1->hasFocus())
-            arm(true);
-    }
-
-    void arm(bool on) {
-        if (armed_ == on)
-            return;
-        armed_ = on;
-        for (const auto& [action, shortcut] : shortcuts_)
-            action->setShortcut(on ? shortcut : QKeySequence());
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn)
-            arm(true);
-        else if (event->type() == QEvent::FocusOut &&
-                 static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-            arm(false);
-        return false;
-    }
-
-private:
-    QList<std::pair<QAction*, QKeySequence>> shortcuts_;
-    bool armed_ = false;
-};
-
 TextMenu::TextMenu(PaperEditing& editing, QTextEdit* memo1) : memo1_(memo1) {
-    QList<std::pair<QAction*, QKeySequence>> shortcuts;
+    ShortcutsInUse::Shortcuts shortcuts;
     auto add = [&](const char* caption, QKeyCombination shortcut, auto handler) {
         auto* action = new QAction(QString::fromUtf8(caption), memo1);
         action->setShortcutContext(Qt::WidgetShortcut);
@@ -76,7 +38,7 @@ TextMenu::TextMenu(PaperEditing& editing, QTextEdit* memo1) : memo1_(memo1) {
         add("Insert date", Qt::CTRL | Qt::Key_D, &PaperEditing::Insertdate1Click));
     separator();
     add("save", Qt::CTRL | Qt::Key_S, &PaperEditing::save1Click);
-    shortcuts_ = new ShortcutsWhileFocused(memo1, std::move(shortcuts));
+    shortcuts_ = new ShortcutsInUse(memo1, ShortcutsInUse::InUse::keyboard, std::move(shortcuts));
 }
 
 QMenu* TextMenu::PopupMenu2() {

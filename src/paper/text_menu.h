@@ -5,7 +5,7 @@
 class PaperEditing;
 class QAction;
 class QMenu;
-class ShortcutsWhileFocused;
+class ShortcutsInUse;
 class QPoint;
 class QTextEdit;
 
@@ -29,5 +29,5 @@ private:
     QList<QAction*> items_;
     QList<QAction*> style_actions_;
     QMenu* menu_ = nullptr;
-    ShortcutsWhileFocused* shortcuts_ = nullptr; // owned by the text control
+    ShortcutsInUse* shortcuts_ = nullptr; // owned by the text control
 };

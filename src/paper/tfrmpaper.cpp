@@ -6,6 +6,7 @@
 #include "paper_file.h"
 #include "paper_host.h"
 #include "settings.h"
+#include "shortcuts_in_use.h"
 #include "text_style.h"
 #include "text_wrap.h"
 #include "title_button.h"
@@ -142,7 +143,6 @@ void Tfrmpaper::create_menu() {
                                                &Tfrmpaper::ShowScrollBar1Click);
     QAction* auto_resize =
         PopupMenu1->addAction(QStringLiteral("Auto Resize"), this, &Tfrmpaper::AutoResize1Click);
-    auto_resize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     PopupMenu1->addAction(QStringLiteral("Script ..."), this, &Tfrmpaper::Script1Click);
     PopupMenu1->addSeparator();
     text_mode_action_ = PopupMenu1->addAction(QStringLiteral("reset to TEXT mode"), editing,
@@ -150,7 +150,6 @@ void Tfrmpaper::create_menu() {
     text_mode_separator_ = PopupMenu1->addSeparator();
     QAction* new_paper =
         PopupMenu1->addAction(QStringLiteral("New paper"), this, [this] { host_.new_paper(); });
-    new_paper->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     PopupMenu1->addAction(QStringLiteral("All papers ..."), this,
                           [this] { host_.show_paper_list(); });
     PopupMenu1->addSeparator();
@@ -163,8 +162,15 @@ void Tfrmpaper::create_menu() {
     for (QAction* checkable :
          {lock_action_, stay_on_top_action_, title_action_, scroll_bar_action_})
         checkable->setCheckable(true);
-    // The shortcuts work while the paper is active, whether or not the menu is open.
+    // The shortcuts work while the paper is active, whether or not the menu
+    // is open, and are registered only then; the menu shows them whenever it
+    // opens.
     addActions({auto_resize, new_paper});
+    auto* shortcuts = new ShortcutsInUse(
+        this, ShortcutsInUse::InUse::window,
+        {{auto_resize, QKeySequence(Qt::CTRL | Qt::Key_0)},
+         {new_paper, QKeySequence(Qt::CTRL | Qt::Key_N)}});
+    connect(PopupMenu1, &QMenu::aboutToShow, shortcuts, [shortcuts] { shortcuts->arm(true); });
 }
 
 void Tfrmpaper::refresh_menu_checks() {

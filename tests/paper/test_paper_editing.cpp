@@ -103,9 +103,9 @@ void TestPaperEditing::text_menu_lists_items_and_shortcuts() {
 
 namespace {
 
-QStringList shortcuts_of(Tfrmpaper* paper) {
+QStringList shortcuts_of(const QWidget* widget) {
     QStringList shortcuts;
-    for (const QAction* action : paper->memo1->actions())
+    for (const QAction* action : widget->actions())
         if (!action->shortcut().isEmpty())
             shortcuts.append(action->shortcut().toString());
     return shortcuts;
@@ -114,7 +114,8 @@ QStringList shortcuts_of(Tfrmpaper* paper) {
 } // namespace
 
 // Only the paper with the keyboard holds shortcuts, so that their number
-// does not grow with the papers; they follow the keyboard from paper to paper.
+// does not grow with the papers; they follow the keyboard from paper to paper,
+// and the paper's own ones the active window.
 void TestPaperEditing::shortcuts_follow_the_keyboard() {
     Tfrmpaper* first = make_paper("abcd");
     Tfrmpaper* second = make_paper("efgh");
@@ -125,13 +126,18 @@ void TestPaperEditing::shortcuts_follow_the_keyboard() {
         paper->memo1->setFocus();
         QTRY_VERIFY(paper->memo1->hasFocus());
         Tfrmpaper* other = paper == first ? second : first;
-        QCOMPARE(shortcuts_of(paper).join(' '),
+        QCOMPARE(shortcuts_of(paper->memo1).join(' '),
                  QString("Ctrl+Z Ctrl+X Ctrl+C Ctrl+V Ctrl+A Ctrl+B Ctrl+I Ctrl+U Ctrl+T Ctrl+F "
                          "Ctrl+R Ctrl+D Ctrl+S"));
+        QCOMPARE(shortcuts_of(other->memo1), QStringList());
+        QCOMPARE(shortcuts_of(paper).join(' '), QString("Ctrl+0 Ctrl+N"));
         QCOMPARE(shortcuts_of(other), QStringList());
         select(paper->memo1, 1, 3);
         QTest::keySequence(paper->memo1, QKeySequence("Ctrl+B"));
         QVERIFY(has_style(format_at(paper->memo1, 2), TextStyle::bold));
+        const int new_papers = host->new_paper_requests;
+        QTest::keySequence(paper->memo1, QKeySequence("Ctrl+N"));
+        QCOMPARE(host->new_paper_requests, new_papers + 1);
     }
 }
 
