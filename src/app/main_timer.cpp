@@ -94,19 +94,20 @@ bool RegistryTimerHost::paper_shown(int position) const {
 }
 
 PaperTimerValues RegistryTimerHost::paper_values(int position) const {
+    // Most papers have nothing due. The tick asks every paper every second,
+    // and reading thousands of papers scattered in memory is what an idle
+    // tick would cost.
+    if (!main_.may_be_timed(main_.paper_list[position]))
+        return {};
     const Tfrmpaper& paper = *main_.paper_list[position];
     PaperTimerValues values;
     values.expire_date = paper.expire_date();
     values.script_interval = paper.script_interval();
-    // Most papers have nothing due. The tick asks every paper every second:
-    // their windows are left alone, and so is the paper id, which is made
-    // from the creation time each time it is asked for.
-    if (values.expire_date == 0 && values.script_interval <= 0)
-        return values;
     values.visible = paper.isVisible();
     values.expiry_fired = paper.expiry_fired();
     values.script_last_run = paper.script_last_run();
-    values.script_held = main_.script_held(paper);
+    // The suspension is looked up by the paper id, made anew each time.
+    values.script_held = values.script_interval > 0 && main_.script_held(paper);
     return values;
 }
 

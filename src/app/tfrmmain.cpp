@@ -312,7 +312,7 @@ Tfrmpaper* Tfrmmain::create_text_paper() {
                        settings_.default_paperheight));
     paper->apply_layout(paper->colors(), paper->width(), paper->height());
     paper->show();
-    paper_list.append(paper);
+    list_paper(paper);
     unsaved_->add(*paper, UnsavedPapers::Origin::fresh);
     paper->apply_edit_settings();
     // What the user types takes the paper's font now, not whatever default

@@ -13,6 +13,7 @@
 #include "tray_menu.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -101,6 +102,9 @@ public:
 
     QList<Tfrmpaper*> paper_list;
     QList<Tfrmpict*> picture_list;
+    // Whether the paper has had an expiry date or a repeat since it came: the
+    // timer, which asks every paper every second, reads no other paper.
+    bool may_be_timed(const Tfrmpaper* paper) const { return timed_papers_.contains(paper); }
     // Holds zorder too: text paper ids, most recently activated first.
     Settings settings_;
     // Day count of the moment the main controller was created.
@@ -184,6 +188,9 @@ private:
     // registry's papers.
     Tfrmpaper* open_paper(PaperFileContent content);
     void enter_paper(Tfrmpaper* paper);
+    // Every text paper joins paper_list here, where the timer learns of it.
+    void list_paper(Tfrmpaper* paper);
+    void note_timing(const Tfrmpaper* paper);
     // From the settings file, or from the copy of the entries when given.
     void load_picture_papers(const QString& copy);
     void load_picture_paper(const PictureEntry& entry);
@@ -220,4 +227,5 @@ private:
     ScreenWatch* screen_watch_ = nullptr;
     QPointer<Tfrmpaper> script_paper_;
     std::unique_ptr<SuspendedScripts> suspended_scripts_;
+    QSet<const Tfrmpaper*> timed_papers_;
 };

@@ -208,6 +208,21 @@ bool Tfrmmain::load_paper_file(const QString& path, QString* why_not) {
     return true;
 }
 
+void Tfrmmain::list_paper(Tfrmpaper* paper) {
+    paper_list.append(paper);
+    note_timing(paper);
+    // Every change of its expiry or its repeat is told by changed().
+    connect(paper, &Tfrmpaper::changed, this, [this, paper] { note_timing(paper); });
+}
+
+void Tfrmmain::note_timing(const Tfrmpaper* paper) {
+    // Once timed, a paper stays in the set, even once it is gone: asking a
+    // paper too many costs little, and the set is only ever asked about the
+    // papers in paper_list.
+    if (paper->expire_date() != 0 || paper->script_interval() > 0)
+        timed_papers_.insert(paper);
+}
+
 Tfrmpaper* Tfrmmain::open_paper(PaperFileContent content) {
     // A copied file, or one another program named, may claim the id of
     // another paper or file: saving it under that id would overwrite the
@@ -223,7 +238,7 @@ Tfrmpaper* Tfrmmain::open_paper(PaperFileContent content) {
 
 void Tfrmmain::enter_paper(Tfrmpaper* paper) {
     paper->setObjectName(QStringLiteral("frmpaper%1").arg(paper_list.size() + 1));
-    paper_list.append(paper);
+    list_paper(paper);
     qCInfo(lcRegistry, "loaded %s", qPrintable(paper->paper_id()));
 }
 

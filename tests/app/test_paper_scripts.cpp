@@ -49,6 +49,7 @@ private Q_SLOTS:
     void run_happens_in_the_scripts_folder();
     void right_release_compiles_only();
     void repeat_waits_more_than_the_interval();
+    void repeat_given_to_a_paper_on_the_screen_runs();
     void stopped_repeat_stays_suspended_until_run_by_hand();
     void repeat_stopped_by_the_user_is_suspended();
     void confirmed_settings_resume_the_repeat();
@@ -281,6 +282,18 @@ void TestPaperScripts::repeat_waits_more_than_the_interval() {
     clock.moment = clock.moment.addMSecs(60'000);
     tick();
     QCOMPARE(paper->memo1->toPlainText(), "-timer -timer ");
+}
+
+// As a forwarded command line gives it: the timer, which reads only papers
+// known to have a repeat or an expiry, learns of it.
+void TestPaperScripts::repeat_given_to_a_paper_on_the_screen_runs() {
+    Tfrmpaper* paper = main_controller->create_text_paper();
+    tick();
+    paper->set_script_path(write_script("tick.dms", "print(arguments[0]);"));
+    paper->set_script_interval(10);
+    clock.moment = clock.moment.addMSecs(11'000);
+    tick();
+    QCOMPARE(paper->memo1->toPlainText(), "-timer");
 }
 
 void TestPaperScripts::stopped_repeat_stays_suspended_until_run_by_hand() {
