@@ -87,7 +87,8 @@ bool write_papers(const QString& folder, int count,
         QTextDocument body;
         fill(body, n);
         const QString id = paper_id_of_day_count(record.created);
-        if (!save_paper_file(id, paper_file_bytes(record, body, {}), folder + "/data", folder).isEmpty())
+        if (!save_paper_file(id, paper_file_bytes(record, body, {}), folder + "/data", folder)
+                 .isEmpty())
             return false;
         ids.prepend(id);
     }
@@ -202,7 +203,7 @@ struct Figures {
     qint64 idle_ms = -1;
     qint64 cpu_ms = -1;
     long resident_kb = -1;
-    bool ended = false; // within 120 s of SIGTERM
+    bool ended = false;  // within 120 s of SIGTERM
     qint64 exit_ms = -1; // from SIGTERM until the process is gone
 };
 

@@ -35,4 +35,4 @@ QString script_question(const QString& path);
 // paper leaves the document as it is; the result then says why
 // (text_too_long), else it is empty.
 QString load_text_file(QByteArrayView bytes, QTextDocument& document,
-                    const QTextCharFormat& plain_format);
+                       const QTextCharFormat& plain_format);

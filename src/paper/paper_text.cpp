@@ -48,9 +48,9 @@ bool takes_image(const QMimeData* source) {
 bool refused_as_too_long(QWidget* paper, const QString& too_long) {
     if (too_long.isEmpty())
         return false;
-    MessageBoxes::show(paper, QMessageBox::Warning, QStringLiteral("Quillomatic"),
-                       QStringLiteral("This text was not put into the paper: it holds %1.")
-                           .arg(too_long));
+    MessageBoxes::show(
+        paper, QMessageBox::Warning, QStringLiteral("Quillomatic"),
+        QStringLiteral("This text was not put into the paper: it holds %1.").arg(too_long));
     return true;
 }
 

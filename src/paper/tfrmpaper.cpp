@@ -166,10 +166,9 @@ void Tfrmpaper::create_menu() {
     // is open, and are registered only then; the menu shows them whenever it
     // opens.
     addActions({auto_resize, new_paper});
-    auto* shortcuts = new ShortcutsInUse(
-        this, ShortcutsInUse::InUse::window,
-        {{auto_resize, QKeySequence(Qt::CTRL | Qt::Key_0)},
-         {new_paper, QKeySequence(Qt::CTRL | Qt::Key_N)}});
+    auto* shortcuts = new ShortcutsInUse(this, ShortcutsInUse::InUse::window,
+                                         {{auto_resize, QKeySequence(Qt::CTRL | Qt::Key_0)},
+                                          {new_paper, QKeySequence(Qt::CTRL | Qt::Key_N)}});
     connect(PopupMenu1, &QMenu::aboutToShow, shortcuts, [shortcuts] { shortcuts->arm(true); });
 }
 

@@ -6,13 +6,13 @@
 #include "tfrmpaper.h"
 #include "tfrmpict.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <memory>
 
@@ -191,7 +191,8 @@ void TestTfrmmain::paper_too_long_to_show_is_left_in_its_file() {
     QVERIFY(save_paper_file(paper_id_of_day_count(record.created),
                             paper_file_bytes(record, body, {}), path("data"), path("."))
                 .isEmpty());
-    QVERIFY(main_controller.restore_paper_file(file).startsWith("The paper stays in the trash can"));
+    QVERIFY(
+        main_controller.restore_paper_file(file).startsWith("The paper stays in the trash can"));
     QVERIFY(main_controller.paper_list.isEmpty());
     QVERIFY(!read_paper_file(file)->record.visible);
 }

@@ -170,8 +170,8 @@ void TestEditingRules::dropped_file_content_data() {
     const QByteArray too_long(max_paragraph_characters + 1, 'x');
     const QString why = "a paragraph of 1,048,577 characters, and a paper shows up to "
                         "1,048,576 in one paragraph";
-    QTest::newRow("plain text too long") << QByteArray("short\n" + too_long) << "old text"
-                                         << false << why;
+    QTest::newRow("plain text too long")
+        << QByteArray("short\n" + too_long) << "old text" << false << why;
     QTest::newRow("rtf too long") << QByteArray("{\\rtf1\\ansi " + too_long + "}") << "old text"
                                   << false << why;
 }
@@ -200,8 +200,10 @@ void TestEditingRules::text_too_long_for_a_paper_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("why");
     const QString longest(max_paragraph_characters, u'x');
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("longest paragraph") << "ab\n" + longest + "\ncd" << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("longest paragraph") << "ab\n" + longest + "\ncd"
+                                       << "";
     QTest::newRow("one more after a line feed")
         << "ab\n" + longest + "x"
         << "a paragraph of 1,048,577 characters, and a paper shows up to 1,048,576 in one "

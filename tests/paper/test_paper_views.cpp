@@ -105,7 +105,8 @@ QStringList underlined(const Tfrmpaper* paper) {
 // Only the paragraphs typed into are searched again; the addresses in the
 // others stay underlined where they moved.
 void TestPaperViews::typing_underlines_the_urls_where_it_changed_the_text() {
-    Tfrmpaper* paper = host->make_paper("first www.one.example\nsecond\nthird http://three.example");
+    Tfrmpaper* paper =
+        host->make_paper("first www.one.example\nsecond\nthird http://three.example");
     QTextCursor second(paper->memo1->document()->findBlockByNumber(1));
     second.movePosition(QTextCursor::EndOfBlock);
     paper->memo1->setTextCursor(second);
