@@ -71,7 +71,7 @@ QString start_notice(const StartReport& report) {
     lines += report.leftovers;
     if (report.skipped > 0)
         lines.append(
-            QStringLiteral("%1 could not be read as %2 and %3 left as %4%5.")
+            QStringLiteral("%1 could not be shown as %2 and %3 left as %4%5.")
                 .arg(report.skipped == 1 ? QStringLiteral("1 file")
                                          : QStringLiteral("%1 files").arg(report.skipped),
                      report.skipped == 1 ? QStringLiteral("a paper") : QStringLiteral("papers"),
@@ -79,7 +79,7 @@ QString start_notice(const StartReport& report) {
                      report.skipped == 1 ? QStringLiteral("it is") : QStringLiteral("they are"),
                      report.skipped_log.isEmpty()
                          ? QString()
-                         : QStringLiteral("; the list is in %1")
+                         : QStringLiteral("; the list, with the reasons, is in %1")
                                .arg(QDir::toNativeSeparators(report.skipped_log))));
     lines += report.problems;
     return lines.join(u'\n');

@@ -39,7 +39,7 @@ struct StartReport {
     QStringList recovered; // captions of the papers read from recovery copies
     bool pictures = false; // the picture papers were read from their copy
     QStringList leftovers; // what was done with leftovers of interrupted saves
-    int skipped = 0;       // files that could not be read as papers
+    int skipped = 0;       // files that could not be shown as papers
     QString skipped_log;   // where their list is, if it could be written
     QStringList problems;  // anything else the start could not do
 };

@@ -109,18 +109,18 @@ void TestStartReport::start_notice_data() {
     QTest::addColumn<QString>("notice");
     QTest::newRow("nothing to say") << QStringList() << 0 << "" << QStringList() << "";
     QTest::newRow("one skipped") << QStringList() << 1 << "/p/skipped_files.log" << QStringList()
-                                 << "1 file could not be read as a paper and was left as it is; "
-                                    "the list is in /p/skipped_files.log.";
+                                 << "1 file could not be shown as a paper and was left as it is; "
+                                    "the list, with the reasons, is in /p/skipped_files.log.";
     QTest::newRow("recovered, skipped and a problem")
         << QStringList{"Shopping", ""} << 3 << "/p/skipped_files.log"
         << QStringList{"/p/data cannot be written."}
         << "Quillomatic did not end normally. Restored as you last saw them: Shopping, (empty).\n"
-           "3 files could not be read as papers and were left as they are; the list is in "
-           "/p/skipped_files.log.\n"
+           "3 files could not be shown as papers and were left as they are; the list, with the "
+           "reasons, is in /p/skipped_files.log.\n"
            "/p/data cannot be written.";
     QTest::newRow("list not written")
         << QStringList() << 2 << "" << QStringList{"Cannot write \"/p/skipped_files.log\": full"}
-        << "2 files could not be read as papers and were left as they are.\n"
+        << "2 files could not be shown as papers and were left as they are.\n"
            "Cannot write \"/p/skipped_files.log\": full";
 }
 
