@@ -27,8 +27,15 @@ QString script_question(const QString& path) {
 
 QString load_text_file(QByteArrayView bytes, QTextDocument& document,
                        const QTextCharFormat& plain_format) {
-    // Read aside first: a text too long for a paper leaves the paper's own
-    // text as it is.
+    // No character takes less than a byte, in RTF or in UTF-8: a file no
+    // longer than a paragraph may be holds no text too long, and is read once.
+    if (bytes.size() <= max_paragraph_characters) {
+        if (rtf::read(bytes, document) == rtf::ReadStatus::not_rtf)
+            set_plain_text(document, QString::fromUtf8(bytes), plain_format);
+        return {};
+    }
+    // A longer one is read aside first: a text too long for a paper leaves
+    // the paper's own text as it is.
     QTextDocument rich;
     if (rtf::read(bytes, rich) != rtf::ReadStatus::not_rtf) {
         QString too_long = text_too_long(rich);

@@ -174,6 +174,10 @@ void TestEditingRules::dropped_file_content_data() {
         << QByteArray("short\n" + too_long) << "old text" << false << why;
     QTest::newRow("rtf too long") << QByteArray("{\\rtf1\\ansi " + too_long + "}") << "old text"
                                   << false << why;
+    const int paragraphs = int(max_paragraph_characters / 8);
+    QTest::newRow("rtf longer than a paragraph, in short ones")
+        << QByteArray("{\\rtf1\\ansi " + QByteArray("word\\par ").repeated(paragraphs) + "}")
+        << QString("word\n").repeated(paragraphs).chopped(1) << false << "";
 }
 
 void TestEditingRules::dropped_file_content() {
